@@ -1,0 +1,32 @@
+# Third-party libraries, all from Debian packages.
+# Header-only libraries get their own small include folder of links, so that the web build can see them
+# without seeing the whole of /usr/include.
+set(LASSOLAND_HEADER_LINKS "${CMAKE_BINARY_DIR}/third_party_include")
+file(MAKE_DIRECTORY "${LASSOLAND_HEADER_LINKS}")
+foreach(entry glm nlohmann stb tiny_gltf.h)
+  if(EXISTS "/usr/include/${entry}" AND NOT EXISTS "${LASSOLAND_HEADER_LINKS}/${entry}")
+    file(CREATE_LINK "/usr/include/${entry}" "${LASSOLAND_HEADER_LINKS}/${entry}" SYMBOLIC)
+  endif()
+endforeach()
+
+add_library(lassoland_thirdparty INTERFACE)
+target_include_directories(lassoland_thirdparty SYSTEM INTERFACE "${LASSOLAND_HEADER_LINKS}")
+target_compile_definitions(lassoland_thirdparty INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+
+if(NOT EMSCRIPTEN)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+  find_library(GLESV2_LIBRARY GLESv2 REQUIRED)
+  find_library(EGL_LIBRARY EGL REQUIRED)
+  add_library(lassoland_gl INTERFACE)
+  target_link_libraries(lassoland_gl INTERFACE PkgConfig::GLFW3 ${GLESV2_LIBRARY} ${EGL_LIBRARY})
+  if(LASSOLAND_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+  if(LASSOLAND_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+else()
+  add_library(lassoland_gl INTERFACE)
+  target_link_options(lassoland_gl INTERFACE -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+endif()

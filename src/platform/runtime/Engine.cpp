@@ -1,0 +1,377 @@
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+Engine* g_current = nullptr; // the engine made last; tests make their own
+}
+
+Engine::Engine(uint64_t seed) : random(seed), previous_(g_current) {
+    g_current = this;
+}
+
+Engine::~Engine() {
+    for (auto& slot : routines_)
+        if (slot.handle) slot.handle.destroy();
+    routines_.clear();
+    for (auto& o : objects_)
+        if (o->IsAlive() && !o->transform().parent()) Destroy(*o);
+    FreeDestroyed();
+    objects_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine");
+    return *g_current;
+}
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    o.scene_ = activeScene_;
+    if (parent) o.transform().SetParent(parent, false);
+    if (buildDepth_ > 0) built_.push_back(&o);
+    return o;
+}
+
+void Engine::Register(Component& c) {
+    components_.push_back(&c);
+    pendingStart_.push_back(&c);
+}
+
+void Engine::Awaken(GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (!o.IsAlive() || !o.activeInHierarchy()) return;
+        if (!c.IsAlive()) continue;
+        if (!c.awoken_) c.awoken_ = true, c.Awake();
+        if (c.enabled_ && c.IsAlive() && o.activeInHierarchy() && !c.enabledCalled_)
+            c.enabledCalled_ = true, c.OnEnable();
+    }
+}
+
+void Engine::BeginBuild() {
+    ++buildDepth_;
+}
+
+void Engine::EndBuild() {
+    assert(buildDepth_ > 0);
+    if (--buildDepth_ > 0) return;
+    std::vector<GameObject*> made;
+    made.swap(built_);
+    for (GameObject* o : made)
+        if (o->IsAlive() && o->activeInHierarchy()) Awaken(*o);
+}
+
+void Engine::MarkDestroyedTree(GameObject& o) {
+    for (Transform* child : o.transform().children())
+        if (child->gameObject().IsAlive()) MarkDestroyedTree(child->gameObject());
+    for (auto& c : o.components_)
+        c->MarkDestroyed();
+    o.MarkDestroyed();
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (!object.IsAlive() || object.destroyQueued_) return;
+    object.destroyQueued_ = true;
+    MarkDestroyedTree(object);
+    destroyQueue_.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (&component == &component.gameObject().transform()) {
+        Destroy(component.gameObject());
+        return;
+    }
+    if (!component.IsAlive() || component.destroyQueued_) return;
+    component.destroyQueued_ = true;
+    component.MarkDestroyed();
+    componentDestroyQueue_.push_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().survives_ = true;
+    object.transform().root().gameObject().scene_ = -1;
+}
+
+void Engine::CallDisableAndDestroy(Component& c) {
+    if (c.enabledCalled_) c.enabledCalled_ = false, c.OnDisable();
+    if (c.awoken_) c.OnDestroy();
+}
+
+void Engine::FreeDestroyed() {
+    // OnDestroy may destroy more; loop until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps)
+            CallDisableAndDestroy(*c);
+        for (Component* c : comps) {
+            auto& list = c->gameObject_->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it == list.end()) continue;
+            std::erase(components_, c);
+            std::erase(pendingStart_, c);
+            list.erase(it);
+        }
+
+        std::vector<GameObject*> roots;
+        roots.swap(destroyQueue_);
+        std::vector<GameObject*> tree;
+        auto collect = [&tree](auto&& self, GameObject& o) -> void {
+            tree.push_back(&o);
+            for (Transform* child : o.transform().children())
+                self(self, child->gameObject());
+        };
+        for (GameObject* r : roots)
+            collect(collect, *r);
+        for (GameObject* o : tree)
+            for (auto& c : o->components_)
+                CallDisableAndDestroy(*c);
+        for (GameObject* r : roots)
+            r->transform().DetachFromParent();
+        std::erase_if(components_, [](Component* c) { return !c->IsAlive() && !c->gameObject_->IsAlive(); });
+        std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
+        std::erase_if(built_, [](GameObject* o) { return !o->IsAlive(); });
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+    }
+}
+
+GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
+                              std::vector<GameObject*>& made) {
+    GameObject& copy = CreateObject(original.name(), parent);
+    made.push_back(&copy);
+    copy.layer_ = original.layer_;
+    copy.activeSelf_ = original.activeSelf_;
+    map.pairs.emplace_back(&original, &copy);
+    map.pairs.emplace_back(&original.transform(), &copy.transform());
+    const Transform& ot = original.transform();
+    if (parent) {
+        copy.transform().SetLocalPosition(ot.localPosition());
+        copy.transform().SetLocalRotation(ot.localRotation());
+    } else {
+        copy.transform().SetPosition(ot.position());
+        copy.transform().SetRotation(ot.rotation());
+    }
+    copy.transform().SetLocalScale(ot.localScale());
+    for (const auto& c : original.components_) {
+        if (c.get() == &ot || !c->IsAlive()) continue;
+        if (auto dup = c->Clone()) {
+            Component& added = copy.Attach(std::move(dup));
+            map.pairs.emplace_back(c.get(), &added);
+        }
+    }
+    for (Transform* child : ot.children())
+        if (child->gameObject().IsAlive()) CloneTree(child->gameObject(), &copy.transform(), map, made);
+    return copy;
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+    BeginBuild();
+    CloneMap map;
+    std::vector<GameObject*> made;
+    GameObject& root = CloneTree(original, parent, map, made);
+    for (GameObject* o : made)
+        for (auto& c : o->components_)
+            c->RemapReferences(map);
+    EndBuild();
+    return root;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->IsAlive() && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::FindByPath(const std::string& path) const {
+    size_t pos = path.empty() || path[0] != '/' ? 0 : 1;
+    size_t slash = path.find('/', pos);
+    std::string first = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    GameObject* found = nullptr;
+    for (const auto& o : objects_)
+        if (o->IsAlive() && !o->transform().parent() && o->name() == first) {
+            found = o.get();
+            break;
+        }
+    while (found && slash != std::string::npos) {
+        pos = slash + 1;
+        slash = path.find('/', pos);
+        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        GameObject* next = nullptr;
+        for (Transform* c : found->transform().children())
+            if (c->gameObject().IsAlive() && c->gameObject().name() == part) {
+                next = &c->gameObject();
+                break;
+            }
+        found = next;
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    // Start may add components: they start next frame.
+    std::vector<Component*> batch = pendingStart_;
+    for (Component* c : batch) {
+        if (!c->IsAlive() || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive() || c->started_; });
+}
+
+void Engine::RunFixedStep() {
+    float saved = time.deltaTime;
+    time.deltaTime = TimeState::kFixedDeltaTime;
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    if (hooks.physicsStep) hooks.physicsStep();
+    time.deltaTime = saved;
+}
+
+void Engine::RunRoutines() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (!slot.handle) continue;
+        if (!slot.host->object) {
+            slot.handle.destroy(), slot.handle = {};
+            continue;
+        }
+        auto& p = slot.handle.promise();
+        bool ready = p.kind == Routine::promise_type::WaitKind::Frame ? time.frameCount >= p.resumeFrame
+                                                                      : time.time + 1e-6 >= p.resumeTime;
+        if (!ready) continue;
+        Routine::Handle h = slot.handle;
+        h.resume();
+        // The slot may have moved if the routine started another one.
+        if (h.done()) {
+            h.destroy();
+            routines_[i].handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+}
+
+void Engine::StartRoutine(Component& host, Routine routine) {
+    if (!routine.valid() || !host.IsAlive()) return;
+    Routine::Handle h = routine.Release();
+    h.resume();
+    if (h.done()) {
+        h.destroy();
+        return;
+    }
+    if (!host.IsAlive()) {
+        h.destroy();
+        return;
+    }
+    routines_.push_back({host.Token(), h});
+}
+
+void StartCoroutine(Component& host, Routine routine) {
+    host.gameObject().engine().StartRoutine(host, std::move(routine));
+}
+
+coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
+    kind = WaitKind::Frame;
+    resumeFrame = Engine::Current().time.frameCount + 1;
+    return {};
+}
+
+coro::suspend_always Routine::promise_type::await_transform(Seconds s) {
+    kind = WaitKind::Time;
+    resumeTime = Engine::Current().time.time + double(s.seconds);
+    return {};
+}
+
+void Engine::Frame(float realDeltaSeconds) {
+    Engine* saved = g_current;
+    g_current = this;
+    // 1. time
+    float dt = std::clamp(realDeltaSeconds, 0.0f, TimeState::kMaxDeltaTime);
+    time.deltaTime = time.unscaledDeltaTime = dt;
+    time.time += dt;
+    // 2. Start of everything enabled since
+    RunStarts();
+    // 3. fixed physics steps
+    fixedAccumulator_ += dt;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-9 >= TimeState::kFixedDeltaTime &&
+           steps < TimeState::kMaxPhysicsStepsPerFrame) {
+        RunFixedStep();
+        fixedAccumulator_ -= TimeState::kFixedDeltaTime;
+        ++steps;
+    }
+    if (fixedAccumulator_ > TimeState::kFixedDeltaTime)
+        fixedAccumulator_ = 0; // too far behind: drop the rest
+    // 4. input
+    if (hooks.input) hooks.input();
+    // 5. Update
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+    // 6. routines
+    RunRoutines();
+    // 7. tweens, animators
+    if (hooks.tweens) hooks.tweens();
+    if (hooks.animators) hooks.animators();
+    // 8. LateUpdate
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+    // 9. render
+    if (hooks.render) hooks.render();
+    // 10. end of frame
+    EndOfFrame();
+    ++time.frameCount;
+    g_current = saved;
+}
+
+void Engine::EndOfFrame() {
+    FreeDestroyed();
+    if (pendingScene_ >= 0) {
+        int index = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(index);
+    }
+}
+
+void Engine::LoadSceneNow(int index) {
+    for (const auto& o : objects_)
+        if (o->IsAlive() && !o->transform().parent() && !o->survives_) Destroy(*o);
+    FreeDestroyed();
+    activeScene_ = index;
+    ++sceneLoads_;
+    if (!sceneBuilder_) return;
+    BeginBuild();
+    try {
+        sceneBuilder_(*this, index);
+    } catch (...) {
+        EndBuild();
+        throw;
+    }
+    EndBuild();
+}
+
+} // namespace rt

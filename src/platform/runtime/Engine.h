@@ -1,0 +1,156 @@
+#pragma once
+// The run time's world: every scene object, the frame loop and its fixed order, scene loading by build index,
+// routines, time and the random source. One engine is current at a time (the app's, or a test's).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Routine.h"
+#include "platform/runtime/Time.h"
+
+namespace rt {
+
+/// Maps originals to copies while a live hierarchy is copied.
+struct CloneMap {
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    /// The copy of `original`, or `original` itself when it lies outside the copied hierarchy.
+    template <class T> T* Map(T* original) const {
+        for (const auto& [from, to] : pairs)
+            if (from == original) return static_cast<T*>(to);
+        return original;
+    }
+    template <class T> Ref<T> Map(const Ref<T>& original) const { return Ref<T>(Map(original.Get())); }
+};
+
+/// Work the platform plugs into fixed places of the frame.
+struct FrameHooks {
+    std::function<void()> physicsStep; ///< after the FixedUpdates of one step
+    std::function<void()> input;       ///< before Update
+    std::function<void()> tweens;      ///< after routines
+    std::function<void()> animators;   ///< after tweens
+    std::function<void()> render;      ///< after LateUpdate (not headless)
+};
+
+/// App-level settings the game may set.
+struct ApplicationSettings {
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+    int garbageCollections = 0; ///< full collections requested (no collector here; counted)
+};
+
+class Engine {
+public:
+    explicit Engine(uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine made last and not yet gone.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // ---- objects
+    /// A new root object (or a child of `parent`), active, in the active scene.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Marks the object and its descendants destroyed at once; they are freed at the end of the frame after
+    /// OnDisable and OnDestroy.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    /// Copies a live hierarchy with its components; references inside it point at the copy.
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// Keeps a root object through scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    /// While a content build is open, new components are not awoken; closing the outermost build awakes and
+    /// enables everything it made, object by object in creation order.
+    void BeginBuild();
+    void EndBuild();
+
+    template <class T> T* FindObjectOfType() const {
+        for (Component* c : components_)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c))
+                    if (c->gameObject().activeInHierarchy()) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c->IsAlive())
+                if (auto* t = dynamic_cast<T*>(c))
+                    if (c->gameObject().activeInHierarchy()) out.push_back(t);
+        return out;
+    }
+    /// Live root objects in creation order.
+    std::vector<GameObject*> RootObjects() const;
+    /// A live object by path from the root, "/Canvas/StartPanel" or "Canvas/StartPanel"; null when absent.
+    GameObject* FindByPath(const std::string& path) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // ---- frame
+    /// One frame of the loop, in its fixed order; `realDeltaSeconds` is clamped to 0.1 s.
+    void Frame(float realDeltaSeconds);
+    FrameHooks hooks;
+    TimeState time;
+    RandomSource random;
+    ApplicationSettings application;
+
+    // ---- scenes
+    /// Builds scene `index` into the engine; throws on a content error.
+    using SceneBuilder = std::function<void(Engine&, int index)>;
+    void SetSceneBuilder(SceneBuilder builder) { sceneBuilder_ = std::move(builder); }
+    /// Loads `index` in place of all loaded scenes at the end of this frame.
+    void LoadScene(int index) { pendingScene_ = index; }
+    /// Loads at once (app start, tests).
+    void LoadSceneNow(int index);
+    int activeScene() const { return activeScene_; }
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    int sceneLoads() const { return sceneLoads_; }
+
+    // ---- routines
+    void StartRoutine(Component& host, Routine routine);
+    size_t RunningRoutines() const { return routines_.size(); }
+
+    /// Ends the frame's bookkeeping now: frees destroyed objects and performs a requested scene load.
+    void EndOfFrame();
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    struct RoutineSlot {
+        std::shared_ptr<LifeToken> host;
+        Routine::Handle handle;
+    };
+
+    void Register(Component& c);
+    void Awaken(GameObject& object);
+    void MarkDestroyedTree(GameObject& object);
+    void RunStarts();
+    void RunFixedStep();
+    void RunRoutines();
+    void FreeDestroyed();
+    void CallDisableAndDestroy(Component& c);
+    GameObject& CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
+                          std::vector<GameObject*>& made);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_; ///< creation order
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> built_; ///< made during the open build
+    std::vector<RoutineSlot> routines_;
+    int buildDepth_ = 0;
+    double fixedAccumulator_ = 0;
+    SceneBuilder sceneBuilder_;
+    int pendingScene_ = -1;
+    int activeScene_ = -1;
+    int sceneLoads_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+} // namespace rt

@@ -1,0 +1,73 @@
+#include "platform/runtime/GameObject.h"
+
+#include "platform/runtime/Engine.h"
+
+namespace rt {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    Attach(std::move(t));
+}
+
+GameObject::~GameObject() {
+    MarkDestroyed();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (!t->gameObject().activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = value;
+    bool now = activeInHierarchy();
+    if (was != now && engine_->buildDepth_ == 0) PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool becameActive) {
+    if (!IsAlive()) return;
+    if (becameActive) {
+        engine_->Awaken(*this);
+    } else {
+        for (auto& c : components_)
+            if (c->enabledCalled_) c->enabledCalled_ = false, c->OnDisable();
+    }
+    // Children copied first: a callback may re-parent.
+    std::vector<Transform*> kids = transform_->children();
+    for (Transform* child : kids)
+        if (child->gameObject().activeSelf_) child->gameObject().PropagateActive(becameActive);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    components_.push_back(std::move(component));
+    engine_->Register(c);
+    if (engine_->buildDepth_ == 0 && activeInHierarchy() && IsAlive()) {
+        c.awoken_ = true;
+        c.Awake();
+        if (c.enabled_ && c.IsAlive() && activeInHierarchy() && !c.enabledCalled_)
+            c.enabledCalled_ = true, c.OnEnable();
+    }
+    return c;
+}
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!awoken_ || !IsAlive() || !gameObject_->activeInHierarchy()) return;
+    if (value && !enabledCalled_)
+        enabledCalled_ = true, OnEnable();
+    else if (!value && enabledCalled_)
+        enabledCalled_ = false, OnDisable();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && IsAlive() && gameObject_->activeInHierarchy();
+}
+
+} // namespace rt

@@ -1,0 +1,55 @@
+#include "platform/runtime/Mesh.h"
+
+namespace rt {
+
+void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
+    if (subMesh >= int(subMeshes_.size())) subMeshes_.resize(size_t(subMesh) + 1);
+    subMeshes_[size_t(subMesh)] = std::move(indices);
+    RecalculateBounds();
+    Touch();
+}
+
+std::vector<int> Mesh::Triangles() const {
+    if (subMeshes_.size() == 1) return subMeshes_[0];
+    std::vector<int> all;
+    for (const auto& s : subMeshes_)
+        all.insert(all.end(), s.begin(), s.end());
+    return all;
+}
+
+void Mesh::Clear() {
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    subMeshes_.assign(1, {});
+    bounds_ = {};
+    Touch();
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        bounds_ = {};
+        return;
+    }
+    bounds_.min = bounds_.max = vertices[0];
+    for (const Vec3& v : vertices)
+        bounds_.Encapsulate(v);
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(vertices.size(), Vec3{});
+    for (const auto& tris : subMeshes_) {
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            size_t a = size_t(tris[i]), b = size_t(tris[i + 1]), c = size_t(tris[i + 2]);
+            if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+            // Clockwise front faces (seen from the front) give (b − a) × (c − a) along the face normal.
+            Vec3 n = Vec3::Cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+            normals[a] += n, normals[b] += n, normals[c] += n;
+        }
+    }
+    for (Vec3& n : normals)
+        n = n.Normalized();
+    Touch();
+}
+
+} // namespace rt

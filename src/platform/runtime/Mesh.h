@@ -1,0 +1,51 @@
+#pragma once
+// Triangle mesh data shared by rendering, physics and the game's mesh tools.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/runtime/Math.h"
+
+namespace rt {
+
+/// Vertices with optional normals and texture coordinates, and one index list per sub-mesh.
+/// Indices run clockwise seen from the front face (a triangle clockwise seen from above faces up).
+class Mesh {
+public:
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals; ///< empty, or one per vertex
+    std::vector<Vec2> uv;      ///< empty, or one per vertex
+
+    int SubMeshCount() const { return int(subMeshes_.size()); }
+    /// Sets the number of sub-meshes; new ones are empty.
+    void SetSubMeshCount(int count) { subMeshes_.resize(size_t(count < 1 ? 1 : count)), Touch(); }
+    const std::vector<int>& GetTriangles(int subMesh) const { return subMeshes_[size_t(subMesh)]; }
+    void SetTriangles(std::vector<int> indices, int subMesh);
+    /// All sub-meshes' indices, concatenated in sub-mesh order.
+    std::vector<int> Triangles() const;
+    /// Replaces everything with a single sub-mesh.
+    void SetTriangles(std::vector<int> indices) {
+        subMeshes_.assign(1, {}), SetTriangles(std::move(indices), 0);
+    }
+
+    void Clear();
+    void RecalculateBounds();
+    /// Flat-ish normals: each vertex gets the normalised sum of its faces' normals.
+    void RecalculateNormals();
+    const Bounds& GetBounds() const { return bounds_; }
+
+    /// Grows on every change; renderers and colliders compare it to know when to re-upload or rebuild.
+    uint64_t Revision() const { return revision_; }
+    /// Call after changing `vertices`, `normals` or `uv` directly.
+    void Touch() { ++revision_; }
+
+private:
+    std::vector<std::vector<int>> subMeshes_{1};
+    Bounds bounds_{};
+    uint64_t revision_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+} // namespace rt
