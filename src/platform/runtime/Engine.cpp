@@ -15,6 +15,8 @@ Engine::Engine(uint64_t seed) : random(seed), previous_(g_current) {
 }
 
 Engine::~Engine() {
+    Engine* outer = g_current;
+    g_current = this; // teardown callbacks may ask for the current engine
     for (auto& slot : routines_)
         if (slot.handle) slot.handle.destroy();
     routines_.clear();
@@ -22,7 +24,9 @@ Engine::~Engine() {
         if (o->IsAlive() && !o->transform().parent()) Destroy(*o);
     FreeDestroyed();
     objects_.clear();
-    if (g_current == this) g_current = previous_;
+    // Subsystems go last, newest first, so components never outlive the services they registered with.
+    for (auto it = subsystemOrder_.rbegin(); it != subsystemOrder_.rend(); ++it) subsystems_.erase(*it);
+    g_current = outer == this ? previous_ : outer;
 }
 
 Engine& Engine::Current() {

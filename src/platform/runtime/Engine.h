@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/GameObject.h"
@@ -33,6 +35,13 @@ struct FrameHooks {
     std::function<void()> tweens;      ///< after routines
     std::function<void()> animators;   ///< after tweens
     std::function<void()> render;      ///< after LateUpdate (not headless)
+};
+
+/// A per-engine service of the platform (physics world, tween runner, renderer's scene…), made on first use by
+/// `Engine::Get<T>()`. T needs a constructor taking `Engine&`.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
 };
 
 /// App-level settings the game may set.
@@ -111,6 +120,23 @@ public:
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
     int sceneLoads() const { return sceneLoads_; }
 
+    // ---- subsystems
+    /// The engine's instance of T, made on first use; it lives as long as the engine.
+    template <class T> T& Get() {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        if (it != subsystems_.end()) return static_cast<T&>(*it->second);
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        subsystemOrder_.push_back(std::type_index(typeid(T)));
+        subsystems_.emplace(std::type_index(typeid(T)), std::move(made));
+        return ref;
+    }
+    /// The engine's instance of T, or null when none was made.
+    template <class T> T* Find() const {
+        auto it = subsystems_.find(std::type_index(typeid(T)));
+        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
     // ---- routines
     void StartRoutine(Component& host, Routine routine);
     size_t RunningRoutines() const { return routines_.size(); }
@@ -137,6 +163,8 @@ private:
     GameObject& CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
                           std::vector<GameObject*>& made);
 
+    std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
+    std::vector<std::type_index> subsystemOrder_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order
     std::vector<Component*> pendingStart_;

@@ -1,0 +1,77 @@
+#pragma once
+// Content on disk: scenes, templates, configuration assets and materials under one content folder, loaded by id
+// and cached per engine. Every load error is a ContentError naming the file and the JSON path.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/assets/ConfigAsset.h"
+#include "platform/runtime/Engine.h"
+
+namespace rt {
+
+class Material;
+class Texture;
+using MaterialPtr = std::shared_ptr<Material>;
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// A content problem: "<file>: <json path>: <what>".
+struct ContentError : std::runtime_error {
+    ContentError(const std::string& file, const std::string& path, const std::string& what)
+        : std::runtime_error(file + ": " + (path.empty() ? "" : path + ": ") + what), file(file), path(path) {}
+    std::string file, path;
+};
+
+/// A scene object stored as content, copied into the scene by `Content::Instantiate`.
+class Template {
+public:
+    std::string id;   ///< "post"
+    std::string file; ///< content/templates/post.json
+    struct Data;
+    std::shared_ptr<const Data> data;
+};
+using TemplatePtr = std::shared_ptr<const Template>;
+
+/// The engine's content store (made on first use with `engine.Get<ContentStore>()`).
+class ContentStore : public Subsystem {
+public:
+    explicit ContentStore(Engine& engine);
+    ~ContentStore() override;
+
+    /// Folder holding scenes/, templates/, config/, materials/, models/, textures/.
+    void SetRoot(std::string root) { root_ = std::move(root); }
+    const std::string& Root() const { return root_; }
+
+    /// Build indexes to scene files, from scenes/index.json.
+    int SceneCount();
+    /// Builds scene `index` into the engine (the engine's scene builder calls this).
+    void BuildScene(int index);
+    TemplatePtr LoadTemplate(const std::string& id);
+    std::shared_ptr<ConfigAsset> LoadAsset(const std::string& id);
+    MaterialPtr LoadMaterial(const std::string& id);
+    TexturePtr LoadTexture(const std::string& id);
+    /// Checks every scene, template and asset file: parses and builds each into a scratch engine.
+    /// Returns the errors, one line each.
+    std::vector<std::string> CheckAll();
+
+    Engine& engine() { return engine_; }
+    struct Impl;
+
+private:
+    Engine& engine_;
+    std::string root_ = "content";
+    std::unique_ptr<Impl> impl_;
+};
+
+namespace Content {
+/// Copies a template into the current engine's scene, as a child of `parent` (or at the root), awake.
+GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
+/// The same at a world position and rotation.
+GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+/// Makes the engine build scenes from `store`'s scene files.
+void UseForScenes(Engine& engine);
+} // namespace Content
+
+} // namespace rt
