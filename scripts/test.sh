@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs all tests: the unit and scenario tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the web build in headless Chromium.
+# Usage: scripts/test.sh [--preset NAME] [--no-web] [--jobs N]
+#   --preset NAME  native configuration to build and test (default: asan; also debug or release)
+#   --no-web       skip the web build and its browser check
+#   --jobs N       parallel build and test jobs (default: the number of cores)
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+preset=asan
+web=1
+jobs="$(nproc 2>/dev/null || echo 2)"
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --preset)
+        preset="${2:?--preset needs a name}"
+        shift 2
+        ;;
+    --no-web)
+        web=0
+        shift
+        ;;
+    --jobs)
+        jobs="${2:?--jobs needs a number}"
+        shift 2
+        ;;
+    -h | --help)
+        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "test.sh: unknown option '$1' (see --help)" >&2
+        exit 2
+        ;;
+    esac
+done
+
+step() { printf '\n==> %s\n' "$*"; }
+seconds() { date +%s; }
+failures=()
+
+groups=(build desktop)
+[[ $web -eq 1 ]] && groups+=(web)
+step "Packages (${groups[*]})"
+bash scripts/bootstrap.sh "${groups[@]}" || {
+    echo "test.sh: installing the packages failed" >&2
+    exit 1
+}
+
+# Tests that open a window get a virtual screen when there is no real one.
+display_wrapper=()
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >/dev/null 2>&1; then
+    display_wrapper=(xvfb-run -a -s "-screen 0 1280x1024x24")
+fi
+
+native() {
+    local t0
+    t0=$(seconds)
+    step "Configure ($preset)"
+    cmake --preset "$preset" >/dev/null || return 1
+    step "Build ($preset, $jobs jobs)"
+    cmake --build --preset "$preset" -j "$jobs" || return 1
+    echo "build took $(($(seconds) - t0)) s"
+    step "Tests ($preset)"
+    t0=$(seconds)
+    "${display_wrapper[@]}" ctest --preset "$preset" -j "$jobs" || return 1
+    echo "tests took $(($(seconds) - t0)) s"
+}
+
+web_build() {
+    local t0
+    t0=$(seconds)
+    step "Configure (web)"
+    cmake --preset web >/dev/null || return 1
+    step "Build (web, $jobs jobs)"
+    cmake --build --preset web -j "$jobs" || return 1
+    echo "web build took $(($(seconds) - t0)) s"
+    step "Web check (headless Chromium)"
+    bash scripts/web-check.sh || return 1
+}
+
+native || failures+=("native tests ($preset)")
+if [[ $web -eq 1 ]]; then
+    web_build || failures+=("web build and check")
+fi
+
+echo
+if [[ ${#failures[@]} -gt 0 ]]; then
+    echo "test.sh: FAILED: ${failures[*]}" >&2
+    exit 1
+fi
+echo "test.sh: all passed"
