@@ -39,4 +39,6 @@ if(EMSCRIPTEN)
   set(CMAKE_C_COMPILER_LAUNCHER ${em_env})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${em_env})
   set(CMAKE_CXX_LINKER_LAUNCHER ${em_env})
+  # Its C++ library has coroutines only as <experimental/coroutine>, which clang 14 flags as deprecated.
+  add_compile_options(-Wno-deprecated-experimental-coroutine)
 endif()
