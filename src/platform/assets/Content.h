@@ -1,6 +1,6 @@
 #pragma once
-// Content on disk: scenes, templates, configuration assets and materials under one content folder, loaded by id
-// and cached per engine. Every load error is a ContentError naming the file and the JSON path.
+// Content on disk: scenes, templates, configuration assets and materials under one content folder, loaded by
+// id and cached per engine. Every load error is a ContentError naming the file and the JSON path.
 
 #include <memory>
 #include <stdexcept>
@@ -20,7 +20,8 @@ using TexturePtr = std::shared_ptr<Texture>;
 /// A content problem: "<file>: <json path>: <what>".
 struct ContentError : std::runtime_error {
     ContentError(const std::string& file, const std::string& path, const std::string& what)
-        : std::runtime_error(file + ": " + (path.empty() ? "" : path + ": ") + what), file(file), path(path) {}
+        : std::runtime_error(file + ": " + (path.empty() ? "" : path + ": ") + what), file(file), path(path) {
+    }
     std::string file, path;
 };
 
@@ -58,6 +59,7 @@ public:
 
     Engine& engine() { return engine_; }
     struct Impl;
+    Impl& impl_ref() { return *impl_; }
 
 private:
     Engine& engine_;

@@ -1,7 +1,7 @@
 #pragma once
-// Reads the tuned fields of one component or configuration asset from content. Loaders registered per type call
-// these by field name; a field that is absent keeps its default, a field of the wrong type, a dangling reference
-// or a field the loader never asked for is a content error naming the file and the JSON path.
+// Reads the tuned fields of one component or configuration asset from content. Loaders registered per type
+// call these by field name; a field that is absent keeps its default, a field of the wrong type, a dangling
+// reference or a field the loader never asked for is a content error naming the file and the JSON path.
 
 #include <functional>
 #include <memory>
@@ -32,10 +32,10 @@ public:
     virtual void Field(const char* name, int& out) = 0;
     virtual void Field(const char* name, float& out) = 0;
     virtual void Field(const char* name, std::string& out) = 0;
-    virtual void Field(const char* name, Vec2& out) = 0;   ///< [x, y]
-    virtual void Field(const char* name, Vec3& out) = 0;   ///< [x, y, z]
-    virtual void Field(const char* name, Quat& out) = 0;   ///< Euler degrees [x, y, z]
-    virtual void Field(const char* name, Rgba& out) = 0;   ///< "#rrggbb[aa]" or [r, g, b, a]
+    virtual void Field(const char* name, Vec2& out) = 0; ///< [x, y]
+    virtual void Field(const char* name, Vec3& out) = 0; ///< [x, y, z]
+    virtual void Field(const char* name, Quat& out) = 0; ///< Euler degrees [x, y, z]
+    virtual void Field(const char* name, Rgba& out) = 0; ///< "#rrggbb[aa]" or [r, g, b, a]
     virtual void Field(const char* name, std::vector<float>& out) = 0;
     virtual void Field(const char* name, std::vector<int>& out) = 0;
     virtual void Field(const char* name, std::vector<Vec3>& out) = 0;
@@ -49,8 +49,9 @@ public:
     }
 
     // References, resolved once the whole scene or template exists (before anything is awoken).
-    /// {"object": "/Canvas/Panel"} (scene path) or {"object": "Model/Head"} (relative to the template or scene
-    /// object being built); the component of type T on that object (or the object's transform for Transform).
+    /// {"object": "/Canvas/Panel"} (scene path) or {"object": "Model/Head"} (relative to the template or
+    /// scene object being built); the component of type T on that object (or the object's transform for
+    /// Transform).
     template <class T> void Reference(const char* name, Ref<T>& out) {
         ObjectReference(name, [&out, this](GameObject* o) {
             T* c = o ? o->GetComponent<T>() : nullptr;

@@ -25,7 +25,8 @@ Engine::~Engine() {
     FreeDestroyed();
     objects_.clear();
     // Subsystems go last, newest first, so components never outlive the services they registered with.
-    for (auto it = subsystemOrder_.rbegin(); it != subsystemOrder_.rend(); ++it) subsystems_.erase(*it);
+    for (auto it = subsystemOrder_.rbegin(); it != subsystemOrder_.rend(); ++it)
+        subsystems_.erase(*it);
     g_current = outer == this ? previous_ : outer;
 }
 
@@ -251,6 +252,17 @@ void Engine::RunFixedStep() {
 }
 
 void Engine::RunRoutines() {
+    if (!nextFrame_.empty()) {
+        std::vector<std::pair<long long, std::function<void()>>> due;
+        for (auto it = nextFrame_.begin(); it != nextFrame_.end();) {
+            if (it->first < time.frameCount)
+                due.push_back(std::move(*it)), it = nextFrame_.erase(it);
+            else
+                ++it;
+        }
+        for (auto& [frame, fn] : due)
+            fn();
+    }
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineSlot& slot = routines_[i];

@@ -37,8 +37,8 @@ struct FrameHooks {
     std::function<void()> render;      ///< after LateUpdate (not headless)
 };
 
-/// A per-engine service of the platform (physics world, tween runner, renderer's scene…), made on first use by
-/// `Engine::Get<T>()`. T needs a constructor taking `Engine&`.
+/// A per-engine service of the platform (physics world, tween runner, renderer's scene…), made on first use
+/// by `Engine::Get<T>()`. T needs a constructor taking `Engine&`.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
@@ -139,6 +139,8 @@ public:
 
     // ---- routines
     void StartRoutine(Component& host, Routine routine);
+    /// Runs `fn` once in a later frame, with the routines (for services that answer asynchronously).
+    void CallNextFrame(std::function<void()> fn) { nextFrame_.push_back({time.frameCount, std::move(fn)}); }
     size_t RunningRoutines() const { return routines_.size(); }
 
     /// Ends the frame's bookkeeping now: frees destroyed objects and performs a requested scene load.
@@ -172,6 +174,7 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> built_; ///< made during the open build
     std::vector<RoutineSlot> routines_;
+    std::vector<std::pair<long long, std::function<void()>>> nextFrame_;
     int buildDepth_ = 0;
     double fixedAccumulator_ = 0;
     SceneBuilder sceneBuilder_;

@@ -1,0 +1,17 @@
+#pragma once
+// The game's side of the app bridge: state changes, the start control and the end-of-run summary.
+
+#include "platform/services/GameBridge.h"
+
+namespace Orvo {
+
+class ReportBridge : public rt::GameBridge {
+public:
+    void SceneLoaded(rt::Engine& engine, std::function<void(const std::string&)> onState) override;
+    void PressStart(rt::Engine& engine) override;
+    bool LevelOver(rt::Engine& engine) override;
+    void Summarise(rt::Engine& engine, rt::GameSummary& out) override;
+    std::string StatusLine(rt::Engine& engine) override;
+};
+
+} // namespace Orvo

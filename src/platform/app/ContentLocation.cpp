@@ -1,0 +1,40 @@
+#include "platform/app/ContentLocation.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/assets/Content.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+
+std::string FindContentFolder() {
+    if (const char* env = std::getenv("LASSOLAND_CONTENT"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    return "/content";
+#else
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "content";
+        if (fs::is_directory(beside)) return beside.string();
+    }
+#ifdef LASSOLAND_SOURCE_CONTENT
+    if (fs::is_directory(LASSOLAND_SOURCE_CONTENT)) return LASSOLAND_SOURCE_CONTENT;
+#endif
+    return "content";
+#endif
+}
+
+std::string DefaultSettingsPath() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return (fs::path(xdg) / "lassoland" / "settings.json").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".config" / "lassoland" / "settings.json").string();
+    return "lassoland-settings.json";
+}
+
+void LoadPlatformSettings(Engine&, const std::string&) {}
+
+} // namespace rt

@@ -1,0 +1,99 @@
+#include "platform/app/InputScript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace rt {
+
+namespace {
+bool ToNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+} // namespace
+
+bool InputScript::Parse(const std::string& text, const std::string& name, InputScript& out,
+                        std::string& error) {
+    out = InputScript{};
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    double last = 0;
+    auto fail = [&](const std::string& what) {
+        error = name + ":" + std::to_string(number) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.empty()) continue;
+        InputAction a;
+        if (!ToNumber(w[0], a.seconds) || a.seconds < 0)
+            return fail("expected a time in seconds, found '" + w[0] + "'");
+        if (a.seconds < last) return fail("time " + w[0] + " is earlier than the line before");
+        last = a.seconds;
+        if (w.size() < 2) return fail("expected an action after the time (start, stick, button, quit)");
+        const std::string& verb = w[1];
+        if (verb == "start" || verb == "quit") {
+            if (w.size() != 2) return fail("'" + verb + "' takes no arguments");
+            a.kind = verb == "start" ? InputAction::Kind::Start : InputAction::Kind::Quit;
+        } else if (verb == "stick") {
+            double x = 0, y = 0;
+            if (w.size() != 4 || !ToNumber(w[2], x) || !ToNumber(w[3], y))
+                return fail("'stick' takes two numbers, X and Y");
+            if (std::fabs(x) > 1 || std::fabs(y) > 1) return fail("stick values must lie in -1..1");
+            a.kind = InputAction::Kind::Stick;
+            a.stick = {float(x), float(y)};
+        } else if (verb == "button") {
+            if (w.size() != 3) return fail("'button' takes one object name");
+            a.kind = InputAction::Kind::Button;
+            a.button = w[2];
+        } else {
+            return fail("unknown action '" + verb + "' (start, stick, button, quit)");
+        }
+        out.actions_.push_back(std::move(a));
+    }
+    return true;
+}
+
+bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), file, out, error);
+}
+
+std::string InputScript::Format(const InputAction& a) {
+    char buf[96];
+    switch (a.kind) {
+    case InputAction::Kind::Start:
+        std::snprintf(buf, sizeof buf, "%.3f start", a.seconds);
+        break;
+    case InputAction::Kind::Quit:
+        std::snprintf(buf, sizeof buf, "%.3f quit", a.seconds);
+        break;
+    case InputAction::Kind::Stick:
+        std::snprintf(buf, sizeof buf, "%.3f stick %.3f %.3f", a.seconds, double(a.stick.x),
+                      double(a.stick.y));
+        break;
+    case InputAction::Kind::Button:
+        std::snprintf(buf, sizeof buf, "%.3f button ", a.seconds);
+        return buf + a.button;
+    }
+    return buf;
+}
+
+} // namespace rt

@@ -1,0 +1,245 @@
+#include "platform/app/Session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/app/ContentLocation.h"
+#include "platform/assets/Content.h"
+#include "platform/services/GameBridge.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Joystick.h"
+
+namespace rt {
+
+namespace {
+constexpr double kFrame = 1.0 / 60.0;
+/// Headless runs without --frames stop this long after the level is decided, or at this many frames.
+constexpr long long kFramesAfterEnd = 60;
+constexpr long long kMaxHeadlessFrames = 60LL * 60 * 10;
+} // namespace
+
+Session::Session(AppOptions options) : options_(std::move(options)) {
+    seed_ = options_.seed ? *options_.seed
+                          : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine_ = std::make_unique<Engine>(seed_);
+}
+
+Session::~Session() = default;
+
+long long Session::frame() const {
+    return engine_->time.frameCount;
+}
+
+bool Session::Start(std::string& error) {
+    Engine& engine = *engine_;
+    if (!options_.inputFile.empty()) {
+        if (!InputScript::Load(options_.inputFile, script_, error)) return false;
+        hasScript_ = true;
+    }
+
+    Services& services = engine.Get<Services>();
+    if (!options_.settingsFile.empty())
+        services.SetSettings(MakeFileSettings(options_.settingsFile));
+    else if (options_.headless)
+        services.SetSettings(MakeMemorySettings());
+    else
+        services.SetSettings(MakeFileSettings(DefaultSettingsPath()));
+    if (options_.level) services.settings().SetInt("level", *options_.level);
+    if (options_.noAi) services.settings().SetInt("aiAvailable", 1);
+
+    ContentStore& content = engine.Get<ContentStore>();
+    content.SetRoot(options_.contentDir.empty() ? FindContentFolder() : options_.contentDir);
+    if (!std::filesystem::is_directory(content.Root())) {
+        error = "content folder '" + content.Root() + "' not found (use --content DIR)";
+        return false;
+    }
+    try {
+        LoadPlatformSettings(engine, content.Root());
+        Content::UseForScenes(engine);
+        engine.hooks.input = [this] { ApplyInput(); };
+        engine.LoadSceneNow(0);
+        OnSceneBuilt();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void Session::OnSceneBuilt() {
+    seenSceneLoads_ = engine_->sceneLoads();
+    joystick_ = engine_->FindObjectOfType<Joystick>();
+    if (GameBridge* bridge = GetGameBridge())
+        bridge->SceneLoaded(*engine_, [this](const std::string& state) {
+            state_ = state;
+            stateChanges_.push_back({engine_->time.frameCount, state});
+            std::printf("state: %s (frame %lld)\n", state.c_str(), engine_->time.frameCount);
+            std::fflush(stdout);
+        });
+}
+
+void Session::ApplyInput() {
+    Engine& engine = *engine_;
+    if (hasScript_) {
+        script_.TakeDue(engine.time.time - kFrame * 0.5, [&](const InputAction& a) {
+            switch (a.kind) {
+            case InputAction::Kind::Start:
+                PressStart();
+                break;
+            case InputAction::Kind::Stick:
+                stick_ = a.stick;
+                break;
+            case InputAction::Kind::Button:
+                PressButton(a.button);
+                break;
+            case InputAction::Kind::Quit:
+                quit_ = true;
+                break;
+            }
+        });
+    }
+    if (options_.autoplay)
+        if (GameBridge* bridge = GetGameBridge()) bridge->Autoplay(engine);
+    if (!options_.autoplay)
+        if (joystick_) joystick_->SetInput(stick_);
+}
+
+void Session::Record(const InputAction& a) {
+    if (options_.recordFile.empty()) return;
+    recorded_.push_back(InputScript::Format(a));
+}
+
+void Session::SetLiveStick(Vec2 value) {
+    stick_ = value;
+    if (!(value == recordedStick_)) {
+        recordedStick_ = value;
+        InputAction a;
+        a.kind = InputAction::Kind::Stick;
+        a.seconds = engine_->time.time;
+        a.stick = value;
+        Record(a);
+    }
+}
+
+void Session::PressStart() {
+    InputAction a;
+    a.kind = InputAction::Kind::Start;
+    a.seconds = engine_->time.time;
+    Record(a);
+    if (GameBridge* bridge = GetGameBridge()) bridge->PressStart(*engine_);
+}
+
+bool Session::PressButton(const std::string& name) {
+    InputAction a;
+    a.kind = InputAction::Kind::Button;
+    a.seconds = engine_->time.time;
+    a.button = name;
+    Record(a);
+    return buttonPresser && buttonPresser(*engine_, name);
+}
+
+bool Session::Step(float dt) {
+    auto begin = std::chrono::steady_clock::now();
+    engine_->Frame(dt);
+    auto end = std::chrono::steady_clock::now();
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    ++framesRun_;
+    if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
+
+    if (quit_) return false;
+    if (options_.frames) return framesRun_ < *options_.frames;
+    if (options_.headless) {
+        GameBridge* bridge = GetGameBridge();
+        if (bridge && bridge->LevelOver(*engine_))
+            ++overForFrames_;
+        else
+            overForFrames_ = 0;
+        return overForFrames_ < kFramesAfterEnd && framesRun_ < kMaxHeadlessFrames;
+    }
+    return true;
+}
+
+std::string Session::StatusLine() {
+    GameBridge* bridge = GetGameBridge();
+    return bridge ? bridge->StatusLine(*engine_) : state_;
+}
+
+bool Session::Finish(std::string& error) {
+    if (!options_.recordFile.empty()) {
+        InputAction q;
+        q.kind = InputAction::Kind::Quit;
+        q.seconds = engine_->time.time;
+        recorded_.push_back(InputScript::Format(q));
+        std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
+        out << "# lassoland input, seed " << seed_ << "\n";
+        for (const auto& line : recorded_)
+            out << line << "\n";
+        if (!out) {
+            error = options_.recordFile + ": cannot be written";
+            return false;
+        }
+    }
+    if (options_.reportFile.empty()) return true;
+
+    using nlohmann::json;
+    Engine& engine = *engine_;
+    GameSummary summary;
+    if (GameBridge* bridge = GetGameBridge()) bridge->Summarise(engine, summary);
+    json r;
+    r["seed"] = seed_;
+    r["frames"] = engine.time.frameCount;
+    r["scene"] = engine.activeScene();
+    r["level"] = engine.Get<Services>().settings().GetInt("level", 0);
+    r["state"] = summary.state.empty() ? state_ : summary.state;
+    json changes = json::array();
+    for (const auto& c : stateChanges_)
+        changes.push_back({{"frame", c.frame}, {"state", c.state}});
+    r["stateChanges"] = changes;
+    r["winner"] = summary.winner ? json(*summary.winner) : json(nullptr);
+    json chars = json::array();
+    for (const auto& c : summary.characters) {
+        json e{{"name", c.name},
+               {"colour", c.colour},
+               {"share", c.share},
+               {"area", c.area},
+               {"position", {c.position.x, c.position.y, c.position.z}}};
+        e["eliminatedAtFrame"] = c.eliminatedAtFrame ? json(*c.eliminatedAtFrame) : json(nullptr);
+        chars.push_back(e);
+    }
+    r["characters"] = chars;
+    r["posts"] = {{"total", summary.postsTotal},
+                  {"taken", summary.postsTaken},
+                  {"insideArea", summary.postsInsideArea}};
+    r["haptics"] = engine.Get<Services>().haptics().Count();
+    std::vector<double> ms = frameMs_;
+    double median = 0, max = 0;
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        median = ms[ms.size() / 2];
+        max = ms.back();
+    }
+    r["simMsPerFrame"] = {{"median", median}, {"max", max}};
+
+    std::string tmp = options_.reportFile + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << r.dump(2) << "\n";
+        if (!out) {
+            error = options_.reportFile + ": cannot be written";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, options_.reportFile, ec);
+    if (ec) {
+        error = options_.reportFile + ": cannot be written (" + ec.message() + ")";
+        return false;
+    }
+    return true;
+}
+
+} // namespace rt

@@ -1,0 +1,75 @@
+#pragma once
+// One run of the game, whatever shows it: the engine with its services and content, the input script or live
+// input, the record of state changes and frame costs, and the report at exit. The headless runner, the
+// desktop window and the web page all drive a Session one frame at a time.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/AppOptions.h"
+#include "platform/app/InputScript.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/Joystick.h"
+
+namespace rt {
+
+class Session {
+public:
+    explicit Session(AppOptions options);
+    ~Session();
+
+    /// Sets up services and content and builds the first scene. On a bad input file or content, returns false
+    /// with one line in `error`.
+    bool Start(std::string& error);
+    /// Runs one frame of `dt` seconds (headless and screenshots: exactly 1/60). False once the run should
+    /// end.
+    bool Step(float dt);
+
+    /// Live joystick deflection from the window (mouse, touch, keys, gamepad); recorded with --record.
+    void SetLiveStick(Vec2 value);
+    /// Presses the UI button whose object is named `name`; false when there is none.
+    bool PressButton(const std::string& name);
+    void PressStart();
+    void Quit() { quit_ = true; }
+
+    Engine& engine() { return *engine_; }
+    const AppOptions& options() const { return options_; }
+    long long frame() const;
+    /// Game state, frame and shares, for the debug overlay.
+    std::string StatusLine();
+    /// Writes the --report file if one was asked for; false with a reason.
+    bool Finish(std::string& error);
+
+    /// How the UI presses a button by object name (set by the UI module's owner).
+    std::function<bool(Engine&, const std::string&)> buttonPresser;
+
+private:
+    void ApplyInput();
+    void Record(const InputAction& a);
+    void OnSceneBuilt();
+
+    AppOptions options_;
+    std::unique_ptr<Engine> engine_;
+    InputScript script_;
+    bool hasScript_ = false;
+    Vec2 stick_{};
+    Vec2 recordedStick_{};
+    std::vector<std::string> recorded_;
+    struct StateChange {
+        long long frame;
+        std::string state;
+    };
+    std::vector<StateChange> stateChanges_;
+    std::string state_ = "";
+    std::vector<double> frameMs_;
+    int seenSceneLoads_ = 0;
+    long long framesRun_ = 0;
+    long long overForFrames_ = 0;
+    bool quit_ = false;
+    Ref<Joystick> joystick_;
+    uint64_t seed_ = 0;
+};
+
+} // namespace rt
