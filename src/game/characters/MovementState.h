@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Orvo::Actions::Movement {
+
+/// Whether a character stands or moves.
+enum class MovementState : int32_t { Idle = 0, Moving = 1 };
+
+} // namespace Orvo::Actions::Movement
