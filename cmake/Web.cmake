@@ -41,4 +41,7 @@ if(EMSCRIPTEN)
   set(CMAKE_CXX_LINKER_LAUNCHER ${em_env})
   # Its C++ library has coroutines only as <experimental/coroutine>, which clang 14 flags as deprecated.
   add_compile_options(-Wno-deprecated-experimental-coroutine)
+  # CMake knows no whole-archive linking for Emscripten; its linker (wasm-ld) takes the usual flags.
+  set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+  set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 endif()

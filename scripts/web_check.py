@@ -233,10 +233,14 @@ def main():
             if method == "Runtime.consoleAPICalled":
                 for line in console_text(params).splitlines():
                     print(f"  console: {line}")
+                    if line.startswith("fatal: "):
+                        failure = f"the page reports: {line[len('fatal: '):]}"
                     if not found and expect.search(line):
                         found = True
                         print(f"web-check: the game started after {time.monotonic() - started:.1f} s")
                         settle_until = time.monotonic() + options.settle
+                if failure:
+                    break
             elif method == "Runtime.exceptionThrown":
                 details = params.get("exceptionDetails", {})
                 text = details.get("exception", {}).get("description") or details.get("text", "")

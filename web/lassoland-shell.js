@@ -7,8 +7,10 @@
   var status = document.getElementById("status");
   var failed = false;
 
+  // A fatal error is shown on the page and logged once as "fatal: ..." (the browser check looks for it).
   function showStatus(text, isError) {
     if (failed) return;
+    if (isError) console.error("fatal: " + text);
     if (isError) failed = true;
     status.textContent = text;
     status.className = text ? (isError ? "error" : "") : "hidden";
@@ -34,8 +36,25 @@
     window.requestAnimationFrame(watchSize);
   }
 
+  // A few of the game's options may be given in the address: ?seed=7&level=2&autoplay&no-ai. Only these, and
+  // only in their plain forms, so that an address cannot make the game read or write files.
+  function argumentsFromAddress() {
+    var args = [];
+    var query = new URLSearchParams(window.location.search);
+    ["seed", "level", "frames"].forEach(function (name) {
+      var value = query.get(name);
+      if (value !== null && /^\d{1,18}$/.test(value)) args.push("--" + name, value);
+    });
+    ["autoplay", "no-ai"].forEach(function (name) {
+      if (query.has(name)) args.push("--" + name);
+    });
+    return args;
+  }
+
   window.Module = {
     canvas: canvas,
+    arguments: argumentsFromAddress(),
+    showError: function (text) { showStatus(text, true); },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },
     setStatus: function (text) {
