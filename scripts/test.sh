@@ -38,6 +38,9 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 
+ctest_log="$(mktemp)"
+trap 'rm -f "$ctest_log"' EXIT
+
 step() { printf '\n==> %s\n' "$*"; }
 seconds() { date +%s; }
 failures=()
@@ -66,8 +69,12 @@ native() {
     echo "build took $(($(seconds) - t0)) s"
     step "Tests ($preset)"
     t0=$(seconds)
-    "${display_wrapper[@]}" ctest --preset "$preset" -j "$jobs" || return 1
+    # A hung test fails after 10 minutes; a build that finds no tests fails too.
+    local rc=0
+    "${display_wrapper[@]}" ctest --preset "$preset" -j "$jobs" --timeout 600 --no-tests=error 2>&1 |
+        tee "$ctest_log" || rc=1
     echo "tests took $(($(seconds) - t0)) s"
+    return $rc
 }
 
 web_build() {
@@ -88,8 +95,13 @@ if [[ $web -eq 1 ]]; then
 fi
 
 echo
+status=0
 if [[ ${#failures[@]} -gt 0 ]]; then
-    echo "test.sh: FAILED: ${failures[*]}" >&2
-    exit 1
+    echo "test.sh: FAILED: ${failures[*]}"
+    status=1
+else
+    echo "test.sh: all passed"
 fi
-echo "test.sh: all passed"
+# The test count goes last, where CI reads it.
+grep -E '^[0-9]+% tests passed|^Total Test time' "$ctest_log" || true
+exit $status
