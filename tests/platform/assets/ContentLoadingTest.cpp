@@ -1,0 +1,155 @@
+// Scene and template loading: fields, references by path, templates by id, and one clear line per error.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Content.h"
+#include "platform/assets/Registry.h"
+#include "platform/runtime/Engine.h"
+
+namespace {
+
+struct Probe : rt::Component {
+    float speed = 1;
+    int count = 0;
+    rt::Vec3 offset{};
+    std::string label;
+    rt::Ref<rt::Transform> target;
+    rt::TemplatePtr spawn;
+    bool targetSetAtAwake = false;
+    void Awake() override { targetSetAtAwake = bool(target); }
+};
+RT_REGISTER_COMPONENT(Probe, [](rt::ContentReader& r, Probe& c) {
+    r.Field("speed", c.speed);
+    r.Field("count", c.count);
+    r.Field("offset", c.offset);
+    r.Field("label", c.label);
+    r.Reference("target", c.target);
+    r.Template("spawn", c.spawn);
+});
+
+/// A content folder in a temporary directory.
+struct Folder {
+    std::filesystem::path root;
+    Folder() {
+        root = std::filesystem::temp_directory_path() /
+               ("lassoland-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "templates");
+    }
+    ~Folder() { std::filesystem::remove_all(root); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    }
+};
+
+std::string BuildError(Folder& f, int index = 1) {
+    rt::Engine engine;
+    auto& store = engine.Get<rt::ContentStore>();
+    store.SetRoot(f.root.string());
+    try {
+        store.BuildScene(index);
+    } catch (const rt::ContentError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(ContentLoading, FieldsReferencesAndTemplates) {
+    Folder f;
+    f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+    f.Write("templates/thing.json", R"({"name": "Thing", "children": [{"name": "Tip", "position": [0, 2, 0]}],
+        "components": [{"type": "Probe", "target": {"object": "Tip"}, "label": "from template"}]})");
+    f.Write("scenes/b.json", R"({"objects": [
+        {"name": "Holder", "position": [1, 0, 0], "children": [{"name": "Inner"}],
+         "components": [{"type": "Probe", "speed": 2.5, "count": 3, "offset": [1, 2, 3],
+                         "target": {"object": "/Later/Leaf"}, "spawn": {"template": "thing"}}]},
+        {"name": "Later", "children": [{"name": "Leaf"}]},
+        {"template": "thing", "name": "Placed", "position": [5, 0, 5],
+         "components": [{"type": "Probe", "override": true, "count": 9}]}
+    ]})");
+    rt::Engine engine;
+    auto& store = engine.Get<rt::ContentStore>();
+    store.SetRoot(f.root.string());
+    store.BuildScene(1);
+
+    auto* holder = engine.FindByPath("/Holder")->GetComponent<Probe>();
+    EXPECT_EQ(holder->speed, 2.5f);
+    EXPECT_EQ(holder->count, 3);
+    EXPECT_EQ(holder->offset, rt::Vec3(1, 2, 3));
+    EXPECT_EQ(holder->target.Get(), &engine.FindByPath("/Later/Leaf")->transform()) << "forward reference";
+    EXPECT_TRUE(holder->targetSetAtAwake) << "references resolve before anything is awoken";
+    ASSERT_TRUE(holder->spawn);
+
+    auto* placed = engine.FindByPath("/Placed")->GetComponent<Probe>();
+    EXPECT_EQ(placed->count, 9) << "override of the template's component";
+    EXPECT_EQ(placed->label, "from template");
+    EXPECT_EQ(placed->target->position(), rt::Vec3(5, 2, 5)) << "relative reference inside the template";
+
+    rt::GameObject& copy =
+        rt::Content::Instantiate(holder->spawn, &engine.FindByPath("/Holder")->transform());
+    EXPECT_EQ(copy.transform().parent(), &engine.FindByPath("/Holder")->transform());
+    EXPECT_EQ(copy.GetComponent<Probe>()->target.Get(), copy.transform().Find("Tip"));
+}
+
+TEST(ContentLoading, ErrorsNameTheFileAndThePath) {
+    struct Case {
+        const char* scene;
+        const char* expected;
+    } cases[] = {
+        {R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+         "objects[0].components[0].type: unknown component type 'Nope'"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": "fast"}]}]})",
+         "objects[0].components[0].speed: expected a number, found a string"},
+        {R"({"objects": [{"components": [{"type": "Probe", "sped": 2}]}]})", "unknown field 'sped'"},
+        {R"({"objects": [{"components": [{"type": "Probe", "target": {"object": "/Missing"}}]}]})",
+         "objects[0].components[0].target: dangling reference to object '/Missing'"},
+        {R"({"objects": [{"components": [{"type": "Probe", "spawn": {"template": "absent"}}]}]})",
+         "file not found"},
+        {R"({"objects": [{"components": [{"type": "Probe", "spawn": {"template": "../../etc/passwd"}}]}]})",
+         "invalid id"},
+        {R"({"objects": [ {"name": 1} ]})", "objects[0].name: expected a string"},
+        {R"({"objects": [ {"name": "x",} ]})", "malformed JSON"},
+    };
+    for (const auto& c : cases) {
+        Folder f;
+        f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+        f.Write("scenes/b.json", c.scene);
+        std::string error = BuildError(f);
+        EXPECT_NE(error.find("b.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+}
+
+TEST(AssetStore, LoadsCompleteOnALaterFrameAndMissingOnesReportNull) {
+    Folder f;
+    f.Write("templates/models/a.json", R"({"name": "A"})");
+    rt::Engine engine;
+    engine.Get<rt::ContentStore>().SetRoot(f.root.string());
+    auto& store = engine.Get<rt::AssetStore>();
+    rt::TemplatePtr got, missing;
+    bool missingDone = false;
+    uint64_t h = store.LoadAsync("models/a", [&](rt::TemplatePtr t) { got = t; });
+    store.LoadAsync("models/none", [&](rt::TemplatePtr t) { missing = t, missingDone = true; });
+    EXPECT_FALSE(got) << "never inside the request";
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(missingDone);
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(store.IsHeld(h));
+    store.Release(h);
+    store.Release(h);
+    store.Release(0);
+    EXPECT_FALSE(store.IsHeld(h));
+    EXPECT_EQ(store.Releases(), 1);
+}
