@@ -97,7 +97,7 @@ fi
 echo
 status=0
 if [[ ${#failures[@]} -gt 0 ]]; then
-    echo "test.sh: FAILED: ${failures[*]}"
+    printf 'test.sh: FAILED: %s\n' "$(IFS=';'; echo "${failures[*]}" | sed 's/;/; /g')"
     status=1
 else
     echo "test.sh: all passed"
