@@ -1,10 +1,15 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
+#include <vector>
 
+#include "platform/services/SettingsJson.h"
 #include "platform/services/SettingsStore.h"
 
 namespace rt {
@@ -13,9 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Settings in one JSON object of integers. Every change rewrites the file through a temporary file and a
-/// rename, so a crash leaves either the old or the new file. A damaged file is reported once, read as
-/// defaults, and left as it is until a value is set.
+/// Writes all of `text` to `fd`; false on any error.
+bool WriteAll(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n, left -= size_t(n);
+    }
+    return true;
+}
+
+/// Settings in one JSON file. Every change writes a temporary file beside it, syncs it to disk and renames it
+/// over the old one, so a crash at any moment leaves either the old or the new file, never a mix.
 class FileSettings final : public SettingsStore {
 public:
     explicit FileSettings(std::string path) : path_(std::move(path)) { Read(); }
@@ -27,62 +44,63 @@ public:
     }
     void SetInt(const std::string& key, int value) override {
         values_[key] = value;
-        Write();
+        std::string error;
+        if (!Write(error) && !reportedWriteError_) {
+            reportedWriteError_ = true;
+            std::fprintf(stderr,
+                         "lassoland: settings file %s cannot be written (%s); keeping settings in memory\n",
+                         path_.c_str(), error.c_str());
+        }
     }
 
 private:
     void Read() {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) return; // no file yet: all defaults
-        std::stringstream ss;
-        ss << in.rdbuf();
-        nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+        std::error_code ec;
+        if (!fs::exists(path_, ec)) return; // no file yet: all defaults
         std::string problem;
-        if (j.is_discarded())
-            problem = "not valid JSON";
-        else if (!j.is_object())
-            problem = "not a JSON object";
-        else
-            for (auto it = j.begin(); it != j.end() && problem.empty(); ++it)
-                if (!it->is_number_integer()) problem = "value of '" + it.key() + "' is not an integer";
-        if (!problem.empty()) {
-            std::fprintf(stderr, "lassoland: settings file %s is damaged (%s); using defaults\n",
-                         path_.c_str(), problem.c_str());
-            return;
+        std::ifstream in(path_, std::ios::binary);
+        if (in) {
+            std::stringstream ss;
+            ss << in.rdbuf();
+            if (!in.bad() && settings_json::Parse(ss.str(), values_, problem)) return;
+            if (problem.empty()) problem = "cannot be read";
+        } else {
+            problem = "cannot be read";
         }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            values_[it.key()] = it->get<int>();
+        std::fprintf(stderr, "lassoland: settings file %s is damaged (%s); using defaults\n", path_.c_str(),
+                     problem.c_str());
     }
 
-    void Write() {
-        std::error_code ec;
+    bool Write(std::string& error) {
         fs::path target(path_);
-        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-        nlohmann::json j = nlohmann::json::object();
-        for (const auto& [k, v] : values_)
-            j[k] = v;
-        std::string tmp = path_ + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << j.dump(2) << "\n";
-            out.flush();
-            if (!out) {
-                if (!reportedWriteError_)
-                    std::fprintf(stderr, "lassoland: settings file %s cannot be written\n", path_.c_str());
-                reportedWriteError_ = true;
-                return;
-            }
+        fs::path folder = target.parent_path();
+        std::error_code ec;
+        if (!folder.empty()) fs::create_directories(folder, ec);
+        if (ec) return error = ec.message(), false;
+
+        // A unique name in the same folder: rename is only atomic within one file system.
+        std::string tmpl = (folder.empty() ? fs::path(".") : folder).string() + "/." +
+                           target.filename().string() + ".XXXXXX";
+        std::vector<char> name(tmpl.begin(), tmpl.end());
+        name.push_back('\0');
+        int fd = ::mkstemp(name.data());
+        if (fd < 0) return error = std::strerror(errno), false;
+        bool ok = WriteAll(fd, settings_json::Serialize(values_)) && ::fsync(fd) == 0;
+        if (!ok) error = std::strerror(errno);
+        if (::close(fd) != 0 && ok) ok = false, error = std::strerror(errno);
+        if (ok && ::rename(name.data(), path_.c_str()) != 0) ok = false, error = std::strerror(errno);
+        if (!ok) {
+            ::unlink(name.data());
+            return false;
         }
-        fs::rename(tmp, target, ec);
-        if (ec && !reportedWriteError_) {
-            std::fprintf(stderr, "lassoland: settings file %s cannot be written (%s)\n", path_.c_str(),
-                         ec.message().c_str());
-            reportedWriteError_ = true;
-        }
+        // Make the rename itself durable.
+        int dir = ::open((folder.empty() ? fs::path(".") : folder).c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) ::fsync(dir), ::close(dir);
+        return true;
     }
 
     std::string path_;
-    std::map<std::string, int> values_;
+    settings_json::Values values_;
     bool reportedWriteError_ = false;
 };
 
@@ -90,6 +108,15 @@ private:
 
 std::unique_ptr<SettingsStore> MakeFileSettings(const std::string& path) {
     return std::make_unique<FileSettings>(path);
+}
+
+std::string DesktopSettingsPath() {
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return (fs::path(xdg) / "lassoland" / "settings.json").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (fs::path(home) / ".config" / "lassoland" / "settings.json").string();
+    return {};
 }
 
 } // namespace rt

@@ -5,11 +5,11 @@ namespace rt {
 
 class Haptics {
 public:
-    /// One light impact; nothing while switched off.
+    /// One light impact (a 10 ms vibration where the browser can vibrate); nothing while switched off.
     void LightImpact();
     void SetEnabled(bool on) { enabled_ = on; }
     bool IsEnabled() const { return enabled_; }
-    /// Impacts delivered since start.
+    /// Impacts delivered (requested while switched on) since start.
     int Count() const { return count_; }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's outside services: stored settings, haptics, and the social and analytics stand-ins.
+// The engine's outside services: stored settings, haptics, and the social and analytics stand-ins. One per
+// engine (`engine.Get<Services>()`), so they outlive every scene load.
 
 #include <memory>
 
@@ -12,11 +13,12 @@ namespace rt {
 
 class Services : public Subsystem {
 public:
+    /// Starts with settings in memory; the app replaces them with its platform's store.
     explicit Services(Engine& engine);
 
     SettingsStore& settings() { return *settings_; }
-    /// Replaces the settings back end (the app chooses file or memory).
-    void SetSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+    /// Replaces the settings back end (null gives settings in memory).
+    void SetSettings(std::unique_ptr<SettingsStore> store);
     Haptics& haptics() { return haptics_; }
     SocialSdk& social() { return social_; }
     AnalyticsSdk& analytics() { return analytics_; }

@@ -17,7 +17,14 @@ public:
 
 /// Values in memory only (headless runs).
 std::unique_ptr<SettingsStore> MakeMemorySettings();
-/// A JSON file, written atomically on every change; a damaged file is reported once and read as defaults.
+/// A JSON object of integers in the file at `path`, rewritten atomically on every change (its folder is
+/// made when missing). A missing file reads as all defaults; a damaged one is reported once on stderr, read
+/// as defaults and left as it is until a value is set.
 std::unique_ptr<SettingsStore> MakeFileSettings(const std::string& path);
+/// The platform's own store: the browser's localStorage on the web, else the file at `DesktopSettingsPath()`
+/// (in memory when there is no home folder to put it in).
+std::unique_ptr<SettingsStore> MakeDefaultSettings();
+/// $XDG_CONFIG_HOME/lassoland/settings.json, else ~/.config/lassoland/settings.json; empty without either.
+std::string DesktopSettingsPath();
 
 } // namespace rt

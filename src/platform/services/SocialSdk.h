@@ -1,5 +1,5 @@
 #pragma once
-// Local stand-in for the social SDK: the calls the game makes, never any network.
+// Local stand-ins for the social and analytics SDKs: the calls the game makes, and never any network.
 
 #include <functional>
 
@@ -10,9 +10,13 @@ class Engine;
 class SocialSdk {
 public:
     explicit SocialSdk(Engine& engine) : engine_(engine) {}
+    /// True once an initialisation has completed.
     bool IsInitialized() const { return initialized_; }
-    /// Initialises; `onComplete` runs on a later frame, once.
+    /// Initialises; `onComplete` runs once, in the routine step of the next frame, as a real SDK answers
+    /// later. The engine holds it: a callback that captures scene objects must hold them as Refs and check
+    /// them.
     void Init(std::function<void()> onComplete);
+    /// Reports an app activation.
     void ActivateApp();
     int ActivationCount() const { return activations_; }
 

@@ -1,0 +1,179 @@
+// Stored settings: the file back end (atomic writes, damaged files, missing folders) and the default path.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/services/SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+/// A fresh folder under the system's temporary folder, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "lassoland-settings-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+TEST(FileSettings, MissingFileReadsDefaultsAndValuesSurviveReopening) {
+    TempDir dir;
+    fs::path file = dir.path / "deep" / "er" / "settings.json";
+    {
+        auto s = rt::MakeFileSettings(file.string());
+        EXPECT_FALSE(s->HasKey("level"));
+        EXPECT_EQ(s->GetInt("level", 7), 7);
+        EXPECT_FALSE(fs::exists(file.parent_path())) << "reading alone must not create anything";
+        s->SetInt("level", 12);
+        s->SetInt("aiAvailable", -1);
+        s->SetInt("level", 13);
+    }
+    ASSERT_TRUE(fs::exists(file)) << "missing folders are made on the first write";
+    auto again = rt::MakeFileSettings(file.string());
+    EXPECT_TRUE(again->HasKey("level"));
+    EXPECT_EQ(again->GetInt("level", 0), 13);
+    EXPECT_EQ(again->GetInt("aiAvailable", 0), -1);
+    // Only the settings file is left in the folder: no temporary files.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) {
+        ++entries;
+        EXPECT_EQ(e.path().filename(), "settings.json");
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(FileSettings, DamagedFileWarnsOnceReadsDefaultsAndIsKeptUntilASet) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"level\": 3", "not valid JSON"},       {"", "not valid JSON"},
+        {"[1, 2, 3]", "not a JSON object"},        {"42", "not a JSON object"},
+        {"{\"level\": \"3\"}", "\"level\""},       {"{\"ok\": 1, \"level\": 2.5}", "\"level\""},
+        {"{\"level\": 99999999999}", "\"level\""}, {"{\"level\": null}", "\"level\""},
+        {"{\"a\\nb\": true}", "\"a\\nb\""}, // a key with a line break stays on one escaped line
+    };
+    for (const auto& [text, problem] : cases) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        fs::path file = dir.path / "settings.json";
+        WriteText(file, text);
+
+        testing::internal::CaptureStderr();
+        auto s = rt::MakeFileSettings(file.string());
+        EXPECT_EQ(s->GetInt("level", 5), 5);
+        EXPECT_EQ(s->GetInt("ok", 0), 0) << "a damaged file reads as all defaults";
+        EXPECT_FALSE(s->HasKey("level"));
+        s->GetInt("level", 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "lassoland: settings file " + file.string() + " is damaged (" +
+                           (std::string(problem).front() == '"'
+                                ? "the value of " + std::string(problem) + " is not a whole number"
+                                : std::string(problem)) +
+                           "); using defaults\n");
+        EXPECT_EQ(ReadText(file), text) << "nothing is written before a value is set";
+
+        s->SetInt("level", 4);
+        nlohmann::json j = nlohmann::json::parse(ReadText(file));
+        EXPECT_EQ(j, nlohmann::json({{"level", 4}}));
+    }
+}
+
+TEST(FileSettings, UnwritableLocationIsReportedOnceAndValuesStayInMemory) {
+    TempDir dir;
+    WriteText(dir.path / "blocker", "a file where the folder should be");
+    fs::path file = dir.path / "blocker" / "settings.json";
+    testing::internal::CaptureStderr();
+    auto s = rt::MakeFileSettings(file.string());
+    s->SetInt("level", 1);
+    s->SetInt("level", 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(file.string()), std::string::npos);
+    EXPECT_EQ(s->GetInt("level", 0), 2);
+    EXPECT_EQ(ReadText(dir.path / "blocker"), "a file where the folder should be");
+}
+
+// A writer that rewrites the file as fast as it can while a reader reads it and is then killed mid-write:
+// every read, and the file after the kill, must be a whole document, the old one or a newer one.
+TEST(FileSettings, WritesAreAtomicUnderConcurrentReadsAndKill) {
+    TempDir dir;
+    fs::path file = dir.path / "settings.json";
+    rt::MakeFileSettings(file.string())->SetInt("n", 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto s = rt::MakeFileSettings(file.string());
+        // A longer document makes a torn write more likely to show.
+        for (int k = 0; k < 64; ++k)
+            s->SetInt("pad" + std::to_string(k), k);
+        for (int i = 1;; ++i)
+            s->SetInt("n", i);
+    }
+    int last = 0, reads = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+        std::string text = ReadText(file);
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(j.is_object() && j["n"].is_number_integer()) << "torn read: " << text;
+        int n = j["n"].get<int>();
+        EXPECT_GE(n, last);
+        last = n, ++reads;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    auto after = rt::MakeFileSettings(file.string());
+    EXPECT_GE(after->GetInt("n", -1), last);
+    EXPECT_GT(last, 0) << "the writer never got going";
+    EXPECT_GT(reads, 10);
+}
+
+TEST(FileSettings, DesktopPathFollowsXdgConfigHomeThenHome) {
+    std::string savedXdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    bool hadXdg = std::getenv("XDG_CONFIG_HOME"), hadHome = std::getenv("HOME");
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/cfg", "/home/u", "/cfg/lassoland/settings.json"},
+        {nullptr, "/home/u", "/home/u/.config/lassoland/settings.json"},
+        {"", "/home/u", "/home/u/.config/lassoland/settings.json"},
+        {"relative/cfg", "/home/u", "/home/u/.config/lassoland/settings.json"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        c.xdg ? ::setenv("XDG_CONFIG_HOME", c.xdg, 1) : ::unsetenv("XDG_CONFIG_HOME");
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        EXPECT_EQ(rt::DesktopSettingsPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    hadXdg ? ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+    hadHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+}
