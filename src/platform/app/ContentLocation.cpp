@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/assets/Content.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace rt {
 
@@ -35,6 +36,16 @@ std::string DefaultSettingsPath() {
     return "lassoland-settings.json";
 }
 
-void LoadPlatformSettings(Engine&, const std::string&) {}
+void LoadPlatformSettings(Engine& engine, const std::string& contentRoot) {
+    std::string physics = contentRoot + "/physics.json";
+    if (!fs::exists(physics)) return; // the built-in layer table and defaults
+    try {
+        engine.Get<PhysicsWorld>().LoadSettings(physics);
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        if (what.rfind(physics + ": ", 0) == 0) what = what.substr(physics.size() + 2);
+        throw ContentError(physics, "", what);
+    }
+}
 
 } // namespace rt
