@@ -6,6 +6,14 @@
 
 namespace rt {
 
+namespace {
+uint64_t g_anyChange = 0; // only ever grows; a stale reading just costs one extra scan
+} // namespace
+
+uint64_t Transform::AnyChangeCount() {
+    return g_anyChange;
+}
+
 const Transform::WorldCache& Transform::World() const {
     if (!dirty_) return world_;
     if (parent_) {
@@ -26,6 +34,7 @@ const Transform::WorldCache& Transform::World() const {
 }
 
 void Transform::MarkDirty() {
+    ++g_anyChange;
     dirty_ = true;
     ++changes_;
     for (Transform* c : children_)

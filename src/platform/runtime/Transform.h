@@ -58,6 +58,9 @@ public:
 
     /// Counts every change of this transform or an ancestor; colliders and renderers compare it to skip work.
     uint64_t worldRevision() const { return World().revision; }
+    /// Counts every change of any transform in the process; the physics world compares it to skip a scan of
+    /// its colliders when nothing moved.
+    static uint64_t AnyChangeCount();
 
     RT_CLONEABLE(Transform)
     Transform() = default;

@@ -1,0 +1,107 @@
+#pragma once
+// Bounding-volume hierarchy over a mesh's triangles, in the mesh's own space. Rebuilding reuses the storage
+// of the previous build, so a collider whose mesh is replaced every frame allocates nothing once warm.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Shapes.h"
+#include "platform/runtime/Math.h"
+
+namespace rt {
+
+class Mesh;
+
+class TriangleBvh {
+public:
+    /// Takes every sub-mesh's triangles; indices out of range are skipped.
+    void Build(const Mesh& mesh);
+    void Clear();
+
+    int TriangleCount() const { return int(triangles_.size()); }
+    const shapes::Triangle& GetTriangle(int i) const { return triangles_[size_t(i)]; }
+    const Bounds& bounds() const { return nodes_.empty() ? empty_ : nodes_[0].box; }
+    bool empty() const { return triangles_.empty(); }
+
+    /// Calls visit(triangleIndex) for every triangle whose box, grown by `inflate`, the ray from `o` along
+    /// `d` meets within `maxT` (`d` need not be unit; t is measured in multiples of it). Nearer boxes are
+    /// visited first; `visit` returns the new maxT (return maxT unchanged to keep looking).
+    template <class Visit> void Raycast(Vec3 o, Vec3 d, float maxT, float inflate, Visit&& visit) const;
+    /// Calls visit(triangleIndex) for every triangle whose box overlaps `box`.
+    template <class Visit> void Overlap(const Bounds& box, Visit&& visit) const;
+
+private:
+    struct Node {
+        Bounds box;
+        uint32_t first = 0; ///< leaf: first entry in order_; inner: index of the left child
+        uint32_t count = 0; ///< leaf: number of triangles; inner: 0 (right child = left + 1)
+    };
+    static bool RayBox(const Bounds& b, Vec3 o, Vec3 inv, float maxT, float inflate, float& tEnter);
+
+    std::vector<shapes::Triangle> triangles_;
+    std::vector<Bounds> triBounds_;
+    std::vector<Vec3> centroids_;
+    std::vector<uint32_t> order_;
+    std::vector<Node> nodes_;
+    struct BuildItem {
+        uint32_t node, begin, end;
+    };
+    std::vector<BuildItem> buildStack_;
+    mutable std::vector<uint32_t> stack_;
+    Bounds empty_{};
+};
+
+template <class Visit>
+void TriangleBvh::Raycast(Vec3 o, Vec3 d, float maxT, float inflate, Visit&& visit) const {
+    if (nodes_.empty()) return;
+    auto inv1 = [](float v) { return v != 0.0f ? 1.0f / v : (v >= 0 ? 1e30f : -1e30f); };
+    Vec3 inv{inv1(d.x), inv1(d.y), inv1(d.z)};
+    float t;
+    if (!RayBox(nodes_[0].box, o, inv, maxT, inflate, t)) return;
+    stack_.clear();
+    stack_.push_back(0);
+    while (!stack_.empty()) {
+        const Node& n = nodes_[stack_.back()];
+        stack_.pop_back();
+        if (!RayBox(n.box, o, inv, maxT, inflate, t)) continue; // maxT may have shrunk since it was pushed
+        if (n.count) {
+            for (uint32_t i = 0; i < n.count; ++i)
+                maxT = visit(order_[n.first + i]);
+            continue;
+        }
+        float tl, tr;
+        bool hl = RayBox(nodes_[n.first].box, o, inv, maxT, inflate, tl);
+        bool hr = RayBox(nodes_[n.first + 1].box, o, inv, maxT, inflate, tr);
+        // Push the farther child first so the nearer one is searched first.
+        if (hl && hr) {
+            if (tl <= tr)
+                stack_.push_back(n.first + 1), stack_.push_back(n.first);
+            else
+                stack_.push_back(n.first), stack_.push_back(n.first + 1);
+        } else if (hl) {
+            stack_.push_back(n.first);
+        } else if (hr) {
+            stack_.push_back(n.first + 1);
+        }
+    }
+}
+
+template <class Visit> void TriangleBvh::Overlap(const Bounds& box, Visit&& visit) const {
+    if (nodes_.empty() || !nodes_[0].box.Intersects(box)) return;
+    stack_.clear();
+    stack_.push_back(0);
+    while (!stack_.empty()) {
+        const Node& n = nodes_[stack_.back()];
+        stack_.pop_back();
+        if (!n.box.Intersects(box)) continue;
+        if (n.count) {
+            for (uint32_t i = 0; i < n.count; ++i)
+                if (triBounds_[order_[n.first + i]].Intersects(box)) visit(order_[n.first + i]);
+            continue;
+        }
+        stack_.push_back(n.first + 1);
+        stack_.push_back(n.first);
+    }
+}
+
+} // namespace rt

@@ -1,0 +1,449 @@
+// Casts and overlaps against shapes whose answers are known in closed form.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "common/TestWorld.h"
+#include "platform/physics/Physics.h"
+
+using namespace rt;
+using testkit::TestWorld;
+
+namespace {
+
+constexpr float kTol = 1e-4f;
+
+void ExpectNear(Vec3 a, Vec3 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, kTol) << what;
+    EXPECT_NEAR(a.y, b.y, kTol) << what;
+    EXPECT_NEAR(a.z, b.z, kTol) << what;
+}
+
+struct RayCase {
+    const char* name;
+    std::function<Collider&(TestWorld&)> build;
+    Vec3 origin, dir;
+    float maxDistance;
+    bool hits;
+    float distance;
+    Vec3 normal;
+};
+
+const float kS2 = std::sqrt(0.5f);
+
+} // namespace
+
+TEST(Raycast, MeetsEachShapeWhereGeometrySays) {
+    const RayCase cases[] = {
+        {"sphere front",
+         [](TestWorld& w) -> Collider& {
+             return w.Sphere({0, 0, 0}, 1);
+         },
+         {-5, 0, 0},
+         {1, 0, 0},
+         100,
+         true,
+         4,
+         {-1, 0, 0}},
+        {"sphere off to the side",
+         [](TestWorld& w) -> Collider& {
+             return w.Sphere({0, 0, 0}, 1);
+         },
+         {-5, 0, 0.6f},
+         {1, 0, 0},
+         100,
+         true,
+         5 - 0.8f,
+         {-0.8f, 0, 0.6f}},
+        {"sphere from inside",
+         [](TestWorld& w) -> Collider& {
+             return w.Sphere({0, 0, 0}, 1);
+         },
+         {0.2f, 0, 0},
+         {1, 0, 0},
+         100,
+         false,
+         0,
+         {}},
+        {"sphere beyond max distance",
+         [](TestWorld& w) -> Collider& {
+             return w.Sphere({0, 0, 0}, 1);
+         },
+         {-5, 0, 0},
+         {1, 0, 0},
+         3.9f,
+         false,
+         0,
+         {}},
+        // Vertical capsule: core from y = -1 to 1, radius 0.5.
+        {"capsule side",
+         [](TestWorld& w) -> Collider& {
+             return w.Capsule({0, 0, 0}, 0.5f, 3);
+         },
+         {-5, 0.7f, 0},
+         {1, 0, 0},
+         100,
+         true,
+         4.5f,
+         {-1, 0, 0}},
+        {"capsule top cap",
+         [](TestWorld& w) -> Collider& {
+             return w.Capsule({0, 0, 0}, 0.5f, 3);
+         },
+         {0, 5, 0},
+         {0, -1, 0},
+         100,
+         true,
+         3.5f,
+         {0, 1, 0}},
+        {"capsule cap off axis",
+         [](TestWorld& w) -> Collider& {
+             return w.Capsule({0, 0, 0}, 0.5f, 3);
+         },
+         {0.3f, 5, 0},
+         {0, -1, 0},
+         100,
+         true,
+         4 - 0.4f,
+         {0.6f, 0.8f, 0}},
+        {"capsule along x",
+         [](TestWorld& w) -> Collider& {
+             return w.Capsule({0, 0, 0}, 0.5f, 3, 0);
+         },
+         {-5, 0, 0},
+         {1, 0, 0},
+         100,
+         true,
+         3.5f,
+         {-1, 0, 0}},
+        {"capsule diagonal",
+         [](TestWorld& w) -> Collider& {
+             return w.Capsule({0, 0, 0}, 0.5f, 3);
+         },
+         {-5 * kS2, 0, -5 * kS2},
+         {kS2, 0, kS2},
+         100,
+         true,
+         4.5f,
+         {-kS2, 0, -kS2}},
+        {"box face",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2});
+         },
+         {0, 0, -5},
+         {0, 0, 1},
+         100,
+         true,
+         4,
+         {0, 0, -1}},
+        {"box from inside",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2});
+         },
+         {0.5f, 0, 0},
+         {1, 0, 0},
+         100,
+         false,
+         0,
+         {}},
+        {"box turned 45 degrees",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2}, Quat::Euler(0, 45, 0));
+         },
+         {-5, 0.3f, 0},
+         {1, 0, 0},
+         100,
+         true,
+         5 - std::sqrt(2.0f) + 0.0f,
+         {}},
+        {"box missed",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2});
+         },
+         {0, 1.01f, -5},
+         {0, 0, 1},
+         100,
+         false,
+         0,
+         {}},
+    };
+    for (const RayCase& c : cases) {
+        TestWorld w(false);
+        Collider& target = c.build(w);
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.dir, hit, c.maxDistance);
+        ASSERT_EQ(got, c.hits) << c.name;
+        if (!got) continue;
+        EXPECT_EQ(hit.collider, &target) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, kTol) << c.name;
+        ExpectNear(hit.point, c.origin + c.dir.Normalized() * c.distance, c.name);
+        if (c.normal.SqrMagnitude() > 0) ExpectNear(hit.normal, c.normal, c.name);
+    }
+}
+
+TEST(Raycast, TiltedMeshFrontFacesOnly) {
+    // A quad facing up, turned 30 degrees about x: the ray straight down meets the plane through the origin.
+    TestWorld w(false);
+    Quat tilt = Quat::Euler(30, 0, 0);
+    MeshCollider& mesh = w.MeshObject(TestWorld::Quad(3), {}, tilt);
+    Vec3 n = tilt * Vec3::Up();
+    struct Case {
+        Vec3 origin, dir;
+        bool hits;
+    } cases[] = {{{0, 5, 0}, {0, -1, 0}, true},
+                 {{0, 5, 1}, {0, -1, 0}, true},
+                 {{0.5f, 5, -1}, {0, -1, 0}, true},
+                 {{0, -5, 1}, {0, 1, 0}, false},  // from behind
+                 {{5, 5, 0}, {0, -1, 0}, false}}; // beside the quad
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.dir, hit);
+        ASSERT_EQ(got, c.hits) << c.origin.x << "," << c.origin.z;
+        if (!got) continue;
+        // Plane n·p = 0 met at height y = −(n.x·x + n.z·z) / n.y.
+        float y = -(n.x * c.origin.x + n.z * c.origin.z) / n.y;
+        EXPECT_NEAR(hit.distance, c.origin.y - y, kTol);
+        ExpectNear(hit.normal, n, "tilted normal");
+        EXPECT_EQ(hit.collider, &mesh);
+    }
+    // The one switch for back faces.
+    PhysicsSettings s = w.physics.settings();
+    s.queriesHitBackfaces = true;
+    w.physics.SetSettings(s);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, -5, 1}, {0, 1, 0}, hit));
+    ExpectNear(hit.normal, -n, "back face normal faces the ray");
+}
+
+TEST(Raycast, MasksTriggersAndOrder) {
+    TestWorld w(false);
+    Collider& nearExcluded = w.Sphere({2, 0, 0}, 0.5f, 6);
+    Collider& far = w.Sphere({6, 0, 0}, 0.5f, 7);
+    Collider& trigger = w.Box({4, 0, 0}, {1, 1, 1});
+    trigger.SetIsTrigger(true);
+    RaycastHit hit;
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, 1 << 7));
+    EXPECT_EQ(hit.collider, &far);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, ~(1 << 6)));
+    EXPECT_EQ(hit.collider, &trigger) << "queries hit triggers by default";
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, ~(1 << 6), QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, &far);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100, 1 << 9));
+
+    auto all = Physics::RaycastAll({0, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider, &nearExcluded);
+    EXPECT_EQ(all[1].collider, &trigger);
+    EXPECT_EQ(all[2].collider, &far);
+    EXPECT_NEAR(all[1].distance, 3.5f, kTol);
+
+    // Linecast stops at its end point.
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {1.4f, 0, 0}, hit));
+    ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {1.6f, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 1.5f, kTol);
+    EXPECT_EQ(hit.gameObject(), &nearExcluded.gameObject());
+}
+
+TEST(Raycast, DisabledDestroyedAndMovedColliders) {
+    TestWorld w(false);
+    SphereCollider& s = w.Sphere({3, 0, 0}, 0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    s.SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    s.SetEnabled(true);
+    s.transform().SetPosition({30, 0, 0}); // far across the grid
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 29.5f, kTol);
+    s.SetRadius(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 29.0f, kTol);
+    w.engine.Destroy(s.gameObject());
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit)) << "a destroyed collider is absent at once";
+}
+
+TEST(SphereCast, SweepsAgainstShapes) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(TestWorld&)> build;
+        Vec3 origin, dir;
+        float radius;
+        bool hits;
+        float distance;
+        Vec3 point, normal;
+    } cases[] = {
+        {"sphere",
+         [](TestWorld& w) -> Collider& {
+             return w.Sphere({0, 0, 0}, 1);
+         },
+         {-5, 0, 0},
+         {1, 0, 0},
+         0.5f,
+         true,
+         3.5f,
+         {-1, 0, 0},
+         {-1, 0, 0}},
+        {"box face",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2});
+         },
+         {-5, 0.2f, 0.3f},
+         {1, 0, 0},
+         0.5f,
+         true,
+         3.5f,
+         {-1, 0.2f, 0.3f},
+         {-1, 0, 0}},
+        // Past the face (z = 1.3 > 1) the rounded edge at x = −1, z = 1 is met where (x + 1)² + 0.3² = 0.5².
+        {"box edge",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2});
+         },
+         {-5, 0, 1.3f},
+         {1, 0, 0},
+         0.5f,
+         true,
+         3.6f,
+         {-1, 0, 1},
+         {-0.8f, 0, 0.6f}},
+        {"box corner missed",
+         [](TestWorld& w) -> Collider& {
+             return w.Box({0, 0, 0}, {2, 2, 2});
+         },
+         {-5, 1.4f, 1.4f},
+         {1, 0, 0},
+         0.5f,
+         false,
+         0,
+         {},
+         {}},
+        {"capsule",
+         [](TestWorld& w) -> Collider& {
+             return w.Capsule({0, 0, 0}, 0.5f, 3);
+         },
+         {-5, 0, 0},
+         {1, 0, 0},
+         1,
+         true,
+         3.5f,
+         {-0.5f, 0, 0},
+         {-1, 0, 0}},
+        {"mesh floor from above",
+         [](TestWorld& w) -> Collider& { return w.MeshObject(TestWorld::Quad(2)); },
+         {0.5f, 4, 0.5f},
+         {0, -1, 0},
+         1,
+         true,
+         3,
+         {0.5f, 0, 0.5f},
+         {0, 1, 0}},
+        {"mesh floor edge",
+         [](TestWorld& w) -> Collider& { return w.MeshObject(TestWorld::Quad(2)); },
+         {2.6f, 4, 0},
+         {0, -1, 0},
+         1,
+         true,
+         4 - 0.8f,
+         {2, 0, 0},
+         {0.6f, 0.8f, 0}},
+        {"mesh floor from below",
+         [](TestWorld& w) -> Collider& { return w.MeshObject(TestWorld::Quad(2)); },
+         {0, -4, 0},
+         {0, 1, 0},
+         1,
+         false,
+         0,
+         {},
+         {}},
+        {"overlapping at start",
+         [](TestWorld& w) -> Collider& {
+             return w.Sphere({0, 0, 0}, 1);
+         },
+         {0.5f, 0, 0},
+         {1, 0, 0},
+         0.5f,
+         false,
+         0,
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        TestWorld w(false);
+        Collider& target = c.build(w);
+        RaycastHit hit;
+        bool got = Physics::SphereCast(c.origin, c.radius, c.dir, hit);
+        ASSERT_EQ(got, c.hits) << c.name;
+        if (!got) continue;
+        EXPECT_EQ(hit.collider, &target) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, kTol) << c.name;
+        ExpectNear(hit.point, c.point, c.name);
+        ExpectNear(hit.normal, c.normal, c.name);
+    }
+}
+
+TEST(SphereCast, AllIncludesInitialOverlapsAtDistanceZero) {
+    TestWorld w(false);
+    Collider& around = w.Box({0, 0, 0}, {1, 1, 1});    // holds the start
+    Collider& touching = w.Sphere({0, 0, 1.2f}, 0.5f); // overlaps the start sphere, centre outside
+    Collider& ahead = w.Sphere({5, 0, 0}, 0.5f);
+    Collider& behind = w.Sphere({-5, 0, 0}, 0.5f);
+    std::vector<RaycastHit> hits;
+    int n = Physics::SphereCastNonAlloc({0, 0, 0}, 1, {1, 0, 0}, hits, 10);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(hits[0].collider, &around);
+    EXPECT_EQ(hits[1].collider, &touching);
+    EXPECT_EQ(hits[0].distance, 0);
+    EXPECT_EQ(hits[1].distance, 0);
+    ExpectNear(hits[0].point, {0, 0, 0}, "origin inside: the origin");
+    ExpectNear(hits[1].point, {0, 0, 0.7f}, "nearest point of the overlapped collider");
+    ExpectNear(hits[1].normal, {-1, 0, 0}, "normal against the sweep");
+    EXPECT_EQ(hits[2].collider, &ahead);
+    EXPECT_NEAR(hits[2].distance, 3.5f, kTol);
+    (void)behind;
+
+    // The first-hit form skips what it starts in.
+    RaycastHit first;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 1, {1, 0, 0}, first, 10));
+    EXPECT_EQ(first.collider, &ahead);
+    // Masks apply to the overlaps too.
+    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 0, 0}, 1, {1, 0, 0}, hits, 10, 1 << 5), 0);
+}
+
+TEST(OverlapSphere, SharedPointsOnly) {
+    TestWorld w(false);
+    Collider& box = w.Box({0, 0, 0}, {2, 2, 2});
+    Collider& capsule = w.Capsule({3, 0, 0}, 0.5f, 3);
+    Collider& mesh = w.MeshObject(TestWorld::Quad(1), {0, -3, 0});
+    struct Case {
+        Vec3 c;
+        float r;
+        std::vector<Collider*> expected;
+    } cases[] = {{{0, 0, 0}, 0.1f, {&box}},
+                 {{1.9f, 0, 0}, 0.95f, {&box, &capsule}},
+                 {{1.9f, 0, 0}, 0.5f, {}},
+                 {{0, -2.5f, 0}, 0.6f, {&mesh}},
+                 {{1.6f, 1.6f, 0}, 0.8f, {}}}; // near the box's corner region but outside the rounding
+    for (const auto& c : cases)
+        EXPECT_EQ(Physics::OverlapSphere(c.c, c.r), c.expected) << c.c.x << " " << c.r;
+}
+
+TEST(MeshCollider, FollowsReplacedAndEditedMeshes) {
+    TestWorld w(false);
+    MeshCollider& m = w.MeshObject(TestWorld::Quad(1));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    m.SetSharedMesh(TestWorld::Quad(10));
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    // Edited in place: the revision tells the collider to rebuild.
+    auto mesh = m.sharedMesh();
+    for (Vec3& v : mesh->vertices)
+        v.y = 2;
+    mesh->Touch();
+    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 3, kTol);
+    m.SetSharedMesh(nullptr);
+    EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+}
