@@ -5,14 +5,17 @@ helper textures, their materials and one AtlasHolderSO asset per colour.
 Usage: python3 tools/make_colors.py    (writes under content/ and tools/palette_report.txt; output is reproducible)
 
 Texture convention: v = 0 is the first (top) row of the PNG, as in glTF; textures wrap (REPEAT). A material's offset
-is added to the mesh UVs before sampling.
+is added to the mesh UVs before sampling. The atlases are painted mirror-symmetric in v (row y equals row H-1-y), so
+they read the same if a loader flips images vertically (v = 0 at the bottom row) instead.
 
-Atlas layout (every column is the same, so only v matters):
-  v 0.78 .. 1.00  plain colour           - models, posts and the flat area mesh sample (0.1, 0.9)
-  v 0.44 .. 0.62  lighter plate top      - caps of the raised copies: 0.9 - 0.35 = 0.55
-  v 0.62 .. 0.78  rim and side gradient  - side walls of the raised copies: along 0..1 - 0.35 reads 0.65 -> 1 -> 0 ->
-                                           0.65; the part above the ground (the top tenth) reads 0.65 .. 0.75
-  v 0.00 .. 0.44  deep shade             - the buried rest of the side walls
+Atlas layout by v (the v < 0.5 half mirrors it); columns are the same except two small patches in the plain band:
+  v 0.78 .. 1.00  plain colour           - models, posts and the flat area mesh sample (0.1, 0.9);
+                  u 0.45 .. 0.65 steel   - scissor blades, eye glints (0.55, 0.9), the same in every atlas
+                  u 0.65 .. 0.85 ink     - eyes, shoes, the scissors' screw (0.75, 0.9), the same in every atlas
+  v 0.62 .. 0.78  side gradient          - side walls of the raised copies: along 0..1 with offset -0.35 reads
+                                           0.65 -> 1 -> 0 -> 0.65; the part above the ground (the top tenth, 0.15 of
+                                           1.5) reads 0.65 .. 0.75: light at its top edge, darker below
+  v 0.50 .. 0.62  lighter plate top      - caps of the raised copies: 0.9 - 0.35 = 0.55
 """
 
 import itertools
@@ -88,30 +91,32 @@ def mix(rgb, other, t):
     return tuple(int(round(a + (b - a) * t)) for a, b in zip(rgb, other))
 
 
-def smoothstep(t):
-    t = min(1.0, max(0.0, t))
-    return t * t * (3 - 2 * t)
+STEEL = (222, 227, 235)
+INK = (38, 36, 48)
 
 
-def atlas_texel(rgb, v):
+def atlas_texel(rgb, u, v):
     white, black = (255, 255, 255), (0, 0, 0)
+    v = max(v, 1.0 - v)
     if v >= 0.78:
+        if 0.45 <= u < 0.65:
+            return STEEL
+        if 0.65 <= u < 0.85:
+            return INK
         return rgb
     if v >= 0.62:
-        rim = mix(rgb, white, 0.30)
-        shade = mix(rgb, black, 0.38)
-        return mix(rim, shade, smoothstep((v - 0.655) / 0.095))
-    if v >= 0.44:
-        return mix(rgb, white, 0.12)
-    return mix(rgb, black, 0.45)
+        rim = mix(rgb, white, 0.28)
+        shade = mix(rgb, black, 0.4)
+        return mix(rim, shade, min(1.0, max(0.0, (v - 0.65) / 0.1)))
+    return mix(rgb, white, 0.12)
 
 
 def write_atlas(path, hexcol):
     rgb = colorsci.hex_to_rgb(hexcol)
     rows = []
     for y in range(ATLAS_SIZE):
-        texel = atlas_texel(rgb, (y + 0.5) / ATLAS_SIZE)
-        rows.append([texel] * ATLAS_SIZE)
+        v = (y + 0.5) / ATLAS_SIZE
+        rows.append([atlas_texel(rgb, (x + 0.5) / ATLAS_SIZE, v) for x in range(ATLAS_SIZE)])
     png.write(path, ATLAS_SIZE, ATLAS_SIZE, rows)
 
 

@@ -5,7 +5,8 @@ Usage: python3 tools/make_models.py    (output is reproducible byte for byte)
 
 Character, post and scissors sample the colour atlas (see make_colors.py): the plain colour at (0.1, 0.9), steel at
 (0.55, 0.9) and ink at (0.75, 0.9), so swapping the material to a character's atlas recolours them. Scenery samples
-patches of content/textures/scenery_palette.png (8 x 8 patches, v = 0 at the top row).
+patches of content/textures/scenery_palette.png (8 x 8 patches, v = 0 at the top row; rows r and 7 - r hold the same
+colours, so the models read the same if a loader flips images vertically).
 """
 
 import math
@@ -37,11 +38,19 @@ SCENERY = [
 ]
 GRID = 8
 PATCH = 8
+assert len(SCENERY) <= GRID * GRID // 2
 
 
 def spot(name):
     i = [n for n, _ in SCENERY].index(name)
     return ((i % GRID + 0.5) / GRID, (i // GRID + 0.5) / GRID)
+
+
+def patch_at(px, py):
+    """Colour index of texel (px, py): the top four patch rows, mirrored into the bottom four."""
+    row = py // PATCH
+    row = min(row, GRID - 1 - row)
+    return row * GRID + px // PATCH
 
 
 def write_scenery_palette():
@@ -50,7 +59,7 @@ def write_scenery_palette():
     for y in range(size):
         row = []
         for x in range(size):
-            i = (y // PATCH) * GRID + x // PATCH
+            i = patch_at(x, y)
             h = SCENERY[i][1] if i < len(SCENERY) else "#808080"
             row.append(tuple(int(h[k:k + 2], 16) for k in (1, 3, 5)))
         rows.append(row)

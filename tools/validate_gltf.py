@@ -21,6 +21,7 @@ PATH_TYPE = {"translation": "VEC3", "rotation": "VEC4", "scale": "VEC3"}
 
 CHARACTER_NODES = ["Root", "Body", "Head", "ArmL", "ArmR", "LegL", "LegR"]
 CHARACTER_CLIPS = ["idle", "run", "cut", "fall", "win", "lose"]
+CHARACTER_LOOPS = ["idle", "run", "win", "lose"]  # these must end where they start
 
 
 class Checker:
@@ -274,6 +275,18 @@ class Checker:
                                                     for q in self.accessors[s["output"]]):
                         self.err(where + ": channel %d rotations not unit quaternions" % ci)
             self.clips[a.get("name")] = end
+            self.seamless = getattr(self, "seamless", {})
+            self.seamless[a.get("name")] = all(
+                s.get("interpolation", "LINEAR") != "LINEAR" or self.loops_cleanly(s) for s in a.get("samplers", []))
+
+    def loops_cleanly(self, sampler):
+        out = self.accessors[sampler["output"]] if 0 <= sampler.get("output", -1) < len(self.accessors) else None
+        if not out:
+            return False
+        first, last = out[0], out[-1]
+        if len(first) == 4 and sum(a * b for a, b in zip(first, last)) < 0:
+            last = tuple(-c for c in last)  # q and -q are the same rotation
+        return all(abs(a - b) < 1e-4 for a, b in zip(first, last))
 
     def bounds(self):
         """World-space bounds of the rest pose (translations, rotations and scales of the node tree)."""
@@ -322,6 +335,9 @@ class Checker:
             for c in CHARACTER_CLIPS:
                 if c not in self.clips:
                     self.err("character clip missing: " + c)
+            for c in CHARACTER_LOOPS:
+                if c in self.clips and not self.seamless.get(c):
+                    self.err("character clip %s does not end where it starts" % c)
             if abs(hi[1] - 1.6) > 0.12 or abs(lo[1]) > 0.01:
                 self.err("character should stand on y = 0 and be about 1.6 tall (y %.2f..%.2f)" % (lo[1], hi[1]))
             self.info.append("nodes: " + ", ".join(names))
