@@ -20,6 +20,7 @@ Atlas layout by v (the v < 0.5 half mirrors it); columns are the same except two
 
 import itertools
 import json
+import math
 import os
 import sys
 
@@ -125,6 +126,30 @@ def write_plain(path, hexcol, size):
     png.write(path, size, size, [[rgb] * size for _ in range(size)])
 
 
+def write_sprite(path, size, alpha_at):
+    """White RGBA sprite whose alpha is alpha_at(r, angle), r = distance from the centre in half-sizes."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            dx, dy = (x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1
+            a = alpha_at(math.hypot(dx, dy), math.atan2(dy, dx))
+            row.append((255, 255, 255, int(round(255 * min(1.0, max(0.0, a))))))
+        rows.append(row)
+    png.write(path, size, size, rows, alpha=True)
+
+
+def halo_alpha(r, _):
+    # a soft ring, brightest at 0.72 of the radius, fading out at the rim and towards the middle
+    return math.exp(-((r - 0.72) / 0.11) ** 2) + 0.25 * max(0.0, 1 - r / 0.72)
+
+
+def spark_alpha(r, a):
+    # a round glow with four short rays
+    rays = max(0.0, 1 - r) ** 2 * (abs(math.cos(2 * a)) ** 12)
+    return max(0.0, 1 - r / 0.45) ** 1.5 + 0.9 * rays
+
+
 def write_json(path, obj):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", newline="\n") as f:
@@ -168,6 +193,9 @@ def main():
     # The rope is tinted through its material colour at run time; its alpha shows or hides it.
     write_plain(os.path.join(textures, "white.png"), "#ffffff", 4)
     write_json(os.path.join(materials, "rope.json"), material("#ffffffff", "textures/white.png", True))
+    # Tintable sprites: the halo under a post that is touched, and the spark of the cut burst.
+    write_sprite(os.path.join(textures, "halo.png"), 64, halo_alpha)
+    write_sprite(os.path.join(textures, "spark.png"), 32, spark_alpha)
     # Fade-out material for cut characters: it takes over the model's texture and tweens its alpha to 0.
     write_json(os.path.join(materials, "transparentMat.json"), material("#ffffffff", "textures/white.png", True))
 
