@@ -51,8 +51,10 @@ int CharacterController::Resolve(Vec3& pos, bool record) {
             }
             float depth = r - d;
             Vec3 push;
-            if (n.y >= cosLimit) {
-                // Walkable: lift straight up, so standing on a slope never slides.
+            // Walkable: a gentle surface, or an edge low enough to step onto (touched below stepOffset).
+            bool walkable = n.y >= cosLimit || (n.y > 0.01f && onShape.y <= a.y - r + stepOffset);
+            if (walkable) {
+                // Lift straight up, so standing on a slope never slides.
                 push = {0, depth / n.y, 0};
                 flags |= CollisionBelow;
             } else if (n.y < -0.01f) {
