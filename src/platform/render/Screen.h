@@ -1,0 +1,22 @@
+#pragma once
+// The size of the picture the game is shown in, in pixels. The desktop and web loops keep it up to date with
+// the framebuffer; headless runs keep the phone-like default. The canvas scaler and the camera read it.
+
+#include "platform/runtime/Engine.h"
+
+namespace rt {
+
+class Screen : public Subsystem {
+public:
+    explicit Screen(Engine&) {}
+    int width = 1080;
+    int height = 1920;
+    /// Framebuffer pixels per window coordinate (2 on a high-DPI display).
+    float pixelRatio = 1.0f;
+
+    float aspect() const { return height > 0 ? float(width) / float(height) : 1.0f; }
+    /// The current engine's screen.
+    static Screen& Get() { return Engine::Current().Get<Screen>(); }
+};
+
+} // namespace rt
