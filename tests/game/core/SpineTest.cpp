@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/CanvasScalerHelper.h"
 #include "game/core/CollectionRandomiser.h"
 #include "game/core/DDOS.h"
 #include "game/core/Delayer.h"
@@ -9,8 +10,10 @@
 #include "game/core/LevelLoader.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StateHandler.h"
+#include "platform/render/Screen.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
+#include "platform/ui/CanvasScaler.h"
 
 using namespace Orvo;
 using Core::State;
@@ -212,4 +215,27 @@ TEST(DDOS, NestedObjectMovesToTheRootKeepingItsPlaceAndSurvivesLoads) {
     w.Frames(1);
     EXPECT_NE(w.engine.FindByPath("/Kept"), nullptr);
     EXPECT_EQ(w.engine.FindByPath("/Parent"), nullptr);
+}
+
+TEST(CanvasScalerHelper, MatchFactorByScreenShape) {
+    struct Case {
+        int w, h;
+        float match;
+    } cases[] = {{1080, 1920, 0.7f}, {1080, 2340, 0.0f}, {550, 1000, 0.0f}, {1920, 1080, 0.7f}};
+    for (auto c : cases) {
+        World w;
+        w.engine.Get<rt::Screen>().width = c.w;
+        w.engine.Get<rt::Screen>().height = c.h;
+        w.build = [&](int) {
+            rt::GameObject& canvas = w.engine.CreateObject("Canvas");
+            canvas.AddComponent<rt::CanvasScaler>().matchWidthOrHeight = 0.5f;
+            canvas.AddComponent<Utility::CanvasScalerHelper>();
+            w.engine.CreateObject("Bare").AddComponent<Utility::CanvasScalerHelper>();
+        };
+        w.engine.LoadSceneNow(1);
+        w.Frames(1);
+        EXPECT_EQ(w.engine.FindByPath("/Canvas")->GetComponent<rt::CanvasScaler>()->matchWidthOrHeight,
+                  c.match)
+            << c.w << "x" << c.h;
+    }
 }

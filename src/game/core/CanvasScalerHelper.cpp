@@ -1,0 +1,19 @@
+#include "game/core/CanvasScalerHelper.h"
+
+#include "platform/assets/Registry.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/CanvasScaler.h"
+
+namespace Orvo::Utility {
+
+void CanvasScalerHelper::Start() {
+    auto* scaler = GetComponent<rt::CanvasScaler>();
+    if (!scaler) return;
+    const rt::Screen& screen = rt::Screen::Get();
+    float aspect = float(screen.width) / float(screen.height);
+    scaler->matchWidthOrHeight = MatchFor(aspect);
+}
+
+RT_REGISTER_COMPONENT_PLAIN(CanvasScalerHelper);
+
+} // namespace Orvo::Utility

@@ -1,0 +1,16 @@
+#pragma once
+// Adapts the UI scaling to the screen's shape: tall phones scale by width, others mostly by height.
+
+#include "platform/runtime/Component.h"
+
+namespace Orvo::Utility {
+
+class CanvasScalerHelper : public rt::Component {
+public:
+    /// The match factor for a screen of this aspect (width ÷ height).
+    static float MatchFor(float aspect) { return aspect <= 0.55f ? 0.0f : 0.7f; }
+
+    void Start() override;
+};
+
+} // namespace Orvo::Utility
