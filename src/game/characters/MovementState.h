@@ -4,7 +4,7 @@
 
 namespace Orvo::Actions::Movement {
 
-/// Whether a character stands or moves.
+/// Whether a character stands or walks, as its movement reports it.
 enum class MovementState : int32_t { Idle = 0, Moving = 1 };
 
 } // namespace Orvo::Actions::Movement
