@@ -133,7 +133,10 @@ void Engine::FreeDestroyed() {
         std::vector<GameObject*> roots;
         roots.swap(destroyQueue_);
         std::vector<GameObject*> tree;
+        // Each object once, even when it was destroyed on its own before its parent was.
         auto collect = [&tree](auto&& self, GameObject& o) -> void {
+            if (o.tornDown_) return;
+            o.tornDown_ = true;
             tree.push_back(&o);
             for (Transform* child : o.transform().children())
                 self(self, child->gameObject());
@@ -141,19 +144,22 @@ void Engine::FreeDestroyed() {
         for (GameObject* r : roots)
             collect(collect, *r);
         for (GameObject* o : tree)
-            for (auto& c : o->components_)
-                CallDisableAndDestroy(*c);
+            for (size_t i = 0; i < o->components_.size(); ++i) // a callback may add components
+                CallDisableAndDestroy(*o->components_[i]);
         for (GameObject* r : roots)
             r->transform().DetachFromParent();
-        std::erase_if(components_, [](Component* c) { return !c->IsAlive() && !c->gameObject_->IsAlive(); });
+        // Free only what was torn down here: objects destroyed by these callbacks get their own turn.
+        std::erase_if(components_, [](Component* c) { return !c->IsAlive() && c->gameObject_->tornDown_; });
         std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
         std::erase_if(built_, [](GameObject* o) { return !o->IsAlive(); });
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->tornDown_; });
     }
 }
 
 GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
                               std::vector<GameObject*>& made) {
+    // The children as they are now: the copy itself may be going under the original.
+    std::vector<Transform*> kids = original.transform().children();
     GameObject& copy = CreateObject(original.name(), parent);
     made.push_back(&copy);
     copy.layer_ = original.layer_;
@@ -176,7 +182,7 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, Clo
             map.pairs.emplace_back(c.get(), &added);
         }
     }
-    for (Transform* child : ot.children())
+    for (Transform* child : kids)
         if (child->gameObject().IsAlive()) CloneTree(child->gameObject(), &copy.transform(), map, made);
     return copy;
 }
@@ -272,8 +278,9 @@ void Engine::RunRoutines() {
             continue;
         }
         auto& p = slot.handle.promise();
-        bool ready = p.kind == Routine::promise_type::WaitKind::Frame ? time.frameCount >= p.resumeFrame
-                                                                      : time.time + 1e-6 >= p.resumeTime;
+        // Every wait, even of zero seconds, lasts into a later frame than the one it began in.
+        bool ready = time.frameCount >= p.resumeFrame &&
+                     (p.kind == Routine::promise_type::WaitKind::Frame || time.time + 1e-6 >= p.resumeTime);
         if (!ready) continue;
         Routine::Handle h = slot.handle;
         h.resume();
@@ -313,6 +320,7 @@ coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
 
 coro::suspend_always Routine::promise_type::await_transform(Seconds s) {
     kind = WaitKind::Time;
+    resumeFrame = Engine::Current().time.frameCount + 1;
     resumeTime = Engine::Current().time.time + double(s.seconds);
     return {};
 }

@@ -30,8 +30,9 @@ public:
     /// Removes the subscription naming the same method on the same object (the first one, if several).
     template <class C, class... P> void Unsubscribe(C* owner, void (C::*method)(P...)) {
         Key key = KeyOf(owner, method);
+        // Live entries only: a dead owner's entry may carry the address a new owner now has.
         for (size_t i = 0; i < subs_.size(); ++i)
-            if (subs_[i]->key == key) {
+            if (subs_[i]->key == key && subs_[i]->owner->object) {
                 subs_.erase(subs_.begin() + std::ptrdiff_t(i));
                 return;
             }
@@ -61,14 +62,16 @@ public:
         if (subs_.empty()) return;
         PruneDead();
         if (depth_ >= scratch_.size()) scratch_.resize(depth_ + 1);
-        // Each nesting level has its own reused snapshot buffer, so raising allocates nothing after warm-up.
-        std::vector<std::shared_ptr<Sub>>& snapshot = scratch_[depth_];
+        // Each nesting level reuses its own snapshot buffer, so raising allocates nothing after warm-up. The
+        // buffer is held locally while the callbacks run: a nested raise may grow `scratch_` and move it.
+        std::vector<std::shared_ptr<Sub>> snapshot = std::move(scratch_[depth_]);
         snapshot.assign(subs_.begin(), subs_.end());
         ++depth_;
         for (const auto& sub : snapshot)
             if (sub->free || sub->owner->object) sub->call(args...);
         --depth_;
         snapshot.clear();
+        scratch_[depth_] = std::move(snapshot);
     }
     void operator()(Args... args) { Raise(args...); }
 

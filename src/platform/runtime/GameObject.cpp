@@ -47,6 +47,8 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     c.gameObject_ = this;
     components_.push_back(std::move(component));
     engine_->Register(c);
+    // Added to a destroyed object: it is destroyed with it and never runs.
+    if (!IsAlive()) c.MarkDestroyed();
     if (engine_->buildDepth_ == 0 && activeInHierarchy() && IsAlive()) {
         c.awoken_ = true;
         c.Awake();
