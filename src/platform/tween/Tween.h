@@ -82,7 +82,7 @@ public:
         if (auto* s = seq()) s->Append(tween.core());
         return *this;
     }
-    /// Adds `tween` to run alongside the tween appended last.
+    /// Adds `tween` to run alongside the tween (or interval) appended last.
     SequenceHandle& Join(const TweenHandle& tween) {
         if (auto* s = seq()) s->Join(tween.core());
         return *this;

@@ -158,6 +158,7 @@ void SequenceCore::Insert(float at, const std::shared_ptr<TweenCore>& tween) {
 
 void SequenceCore::AppendInterval(float seconds) {
     if (applying_) return;
+    lastStart_ = duration; // a join after an interval starts with the interval
     duration += std::max(0.0f, seconds);
 }
 

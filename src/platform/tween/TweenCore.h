@@ -168,7 +168,7 @@ private:
     void Rewind(double t);
 
     std::vector<Item> items_; ///< by start time, then in order of adding
-    double lastStart_ = 0;    ///< start of the tween appended last, where joins go
+    double lastStart_ = 0;    ///< start of the tween or interval appended last, where joins go
     double time_ = -1;        ///< sequence time applied last; −1 before the first
     bool applying_ = false;
 };

@@ -87,6 +87,13 @@ TEST_F(TweenTest, JoinedTweenRunsAlongsideTheAppendedOne) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(seq.IsActive());
     EXPECT_EQ(t.localScale(), Vec3::One());
+
+    // A join after an interval runs alongside the interval.
+    SequenceHandle wait = Tween::Sequence(object);
+    wait.AppendInterval(0.3f).Join(Tween::ScaleY(t, 2, 0.1f));
+    Run(0.15f);
+    EXPECT_EQ(t.localScale().y, 2.0f);
+    EXPECT_TRUE(wait.IsPlaying());
 }
 
 TEST_F(TweenTest, SequenceRunsItsPartsOneAfterAnother) {
