@@ -47,6 +47,15 @@ TEST_F(AnimatorContentTest, TemplateAnimatorGetsItsController) {
     EXPECT_EQ(b.GetComponent<Animator>()->controller(), animator->controller()); // read once, shared
 }
 
+TEST_F(AnimatorContentTest, OverrideGivesAnExistingAnimatorItsController) {
+    // As a model template does for the animator its glTF model brings (with the model's clips on it).
+    std::ofstream(root / "templates/model_override.json") << R"({"name": "Model", "components": [
+        {"type": "Animator"}, {"type": "Animator", "override": true, "controller": "character"}]})";
+    GameObject& o = Content::Instantiate(store.LoadTemplate("model_override"));
+    ASSERT_EQ(o.GetComponents<Animator>().size(), 1u);
+    EXPECT_TRUE(o.GetComponent<Animator>()->HasParameter("Speed"));
+}
+
 TEST_F(AnimatorContentTest, BadControllerIdsAreContentErrors) {
     struct Case {
         const char* tpl;
