@@ -1,6 +1,6 @@
 #pragma once
-// Holds the character's colour, which its rope hands to every post it touches.
-// Minimal form for the posts: only the colour and its setter. The rope owns the rest of this component.
+// Holds the character's colour, which its rope hands to every post it touches and uses to choose the post
+// a new rope starts from.
 
 #include "game/presentation/AtlasHolderSO.h"
 #include "platform/runtime/Component.h"
@@ -13,6 +13,9 @@ public:
     const AtlasHolderPtr& atlasHolderSo() const { return atlasHolderSo_; }
     /// Handler of the character's colour event.
     void SetAtlas(AtlasHolderPtr atlas) { atlasHolderSo_ = std::move(atlas); }
+
+    /// Subscribes to the colour event of the character's colour handler.
+    void Awake() override;
 
 private:
     AtlasHolderPtr atlasHolderSo_;

@@ -1,0 +1,58 @@
+#include "game/rope/CharacterAreaChecker.h"
+
+#include "game/areas/AreaMesh.h"
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/core/Layers.h"
+#include "game/rope/RopeDelay.h"
+#include "platform/assets/Registry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/runtime/GameObject.h"
+
+namespace Orvo {
+
+using Utility::Layers;
+
+namespace {
+/// No change is reported before this, seconds after creation.
+constexpr float kCheckDelay = 0.5f;
+/// The first report, seconds after the first frame.
+constexpr float kFirstReportDelay = 0.1f;
+/// Length of the downward ray, world units.
+constexpr float kRayLength = 2.0f;
+} // namespace
+
+void CharacterAreaChecker::Awake() {
+    areaCreator = GetComponent<CharacterAreaCreator>();
+    RopeDelay::After(*this, kCheckDelay, [](CharacterAreaChecker& self) { self.canCheck = true; });
+}
+
+void CharacterAreaChecker::Start() {
+    RopeDelay::After(*this, kFirstReportDelay, [](CharacterAreaChecker& self) {
+        self.OnInsideArea.Raise(self.transform().position(), false);
+    });
+}
+
+void CharacterAreaChecker::FixedUpdate() {
+    if (!canCheck) return;
+    rt::RaycastHit hit;
+    if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), hit, kRayLength,
+                             Layers::Mask(Layers::areaMesh))) {
+        const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
+        // Another character's area counts neither as leaving nor as entering.
+        if (!area || !area->areaCreator || area->areaCreator.Get() != areaCreator.Get()) return;
+        if (!isInside_) {
+            isInside_ = true;
+            OnInsideArea.Raise(hit.point, true);
+        }
+        return;
+    }
+    if (isInside_) {
+        isInside_ = false;
+        OnOutsideArea.Raise();
+    }
+}
+
+RT_REGISTER_COMPONENT_PLAIN(CharacterAreaChecker);
+
+} // namespace Orvo

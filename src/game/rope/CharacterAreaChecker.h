@@ -1,0 +1,36 @@
+#pragma once
+// Looks straight down from the character every physics step and reports, once per change, when it steps off
+// its own area and when it steps back on. Standing over another character's area changes nothing.
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Ref.h"
+
+namespace Orvo {
+
+class CharacterAreaCreator;
+
+class CharacterAreaChecker : public rt::Component {
+public:
+    /// The character's own area creator, on the same object.
+    rt::Ref<CharacterAreaCreator> areaCreator;
+    /// On the own area: where the ray met it (the character's position for the first report), and whether
+    /// the character has just come back from outside.
+    rt::Event<rt::Vec3, bool> OnInsideArea;
+    /// The character has left its own area.
+    rt::Event<> OnOutsideArea;
+    /// The physics-step check runs only when true (from 0.5 s after creation).
+    bool canCheck = false;
+
+    bool isInside() const { return isInside_; }
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    bool isInside_ = true;
+};
+
+} // namespace Orvo

@@ -1,0 +1,9 @@
+#include "game/rope/EnemyCollisionHandler.h"
+
+#include "platform/assets/Registry.h"
+
+namespace Orvo {
+
+RT_REGISTER_COMPONENT_PLAIN(EnemyCollisionHandler);
+
+} // namespace Orvo
