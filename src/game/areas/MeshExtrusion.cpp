@@ -1,0 +1,238 @@
+#include "game/areas/MeshExtrusion.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Orvo::Polygons {
+
+namespace {
+
+bool ValidTriangle(std::span<const int> t, size_t a, int vertexCount) {
+    for (size_t b = 0; b < 3; ++b)
+        if (t[3 * a + b] < 0 || t[3 * a + b] >= vertexCount) return false;
+    return true;
+}
+
+MeshExtrusion::Edge MakeEdge(int i1, int i2, int face) {
+    MeshExtrusion::Edge e;
+    e.vertexIndex = {i1, i2};
+    e.faceIndex = {face, face};
+    return e;
+}
+
+} // namespace
+
+std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdgesLiteral(int vertexCount,
+                                                                  std::span<const int> triangleArray) {
+    const int maxEdgeCount = int(triangleArray.size());
+    std::vector<int> firstEdge(size_t(std::max(vertexCount, 0) + maxEdgeCount), -1);
+    const int nextEdge = vertexCount;
+    std::vector<Edge> edgeArray(static_cast<size_t>(maxEdgeCount));
+    int edgeCount = 0;
+    const size_t triangleCount = triangleArray.size() / 3;
+
+    for (size_t a = 0; a < triangleCount; ++a) {
+        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
+        int i1 = triangleArray[3 * a + 2];
+        for (size_t b = 0; b < 3; ++b) {
+            const int i2 = triangleArray[3 * a + b];
+            if (i1 < i2) {
+                edgeArray[size_t(edgeCount)] = MakeEdge(i1, i2, int(a));
+                // Append to the chain of vertex i1.
+                int edgeIndex = firstEdge[size_t(i1)];
+                if (edgeIndex == -1) {
+                    firstEdge[size_t(i1)] = edgeCount;
+                } else {
+                    while (true) {
+                        const int idx = firstEdge[size_t(nextEdge + edgeIndex)];
+                        if (idx == -1) {
+                            firstEdge[size_t(nextEdge + edgeIndex)] = edgeCount;
+                            break;
+                        }
+                        edgeIndex = idx;
+                    }
+                }
+                firstEdge[size_t(nextEdge + edgeCount)] = -1;
+                ++edgeCount;
+            }
+            i1 = i2;
+        }
+    }
+    for (size_t a = 0; a < triangleCount; ++a) {
+        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
+        int i1 = triangleArray[3 * a + 2];
+        for (size_t b = 0; b < 3; ++b) {
+            const int i2 = triangleArray[3 * a + b];
+            if (i1 > i2) {
+                bool foundEdge = false;
+                for (int edgeIndex = firstEdge[size_t(i2)]; edgeIndex != -1;
+                     edgeIndex = firstEdge[size_t(nextEdge + edgeIndex)]) {
+                    Edge& edge = edgeArray[size_t(edgeIndex)];
+                    if (edge.vertexIndex[1] == i1 && edge.faceIndex[0] == edge.faceIndex[1]) {
+                        edge.faceIndex[1] = int(a);
+                        foundEdge = true;
+                        break;
+                    }
+                }
+                if (!foundEdge) edgeArray[size_t(edgeCount++)] = MakeEdge(i1, i2, int(a));
+            }
+            i1 = i2;
+        }
+    }
+    edgeArray.resize(size_t(edgeCount));
+    return edgeArray;
+}
+
+std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdges(int vertexCount,
+                                                           std::span<const int> triangleArray) {
+    const size_t triangleCount = triangleArray.size() / 3;
+    std::vector<Edge> edges;
+    edges.reserve(triangleArray.size());
+    // Edges met low index first, in the order made; their (low, high) keys sorted for the second pass.
+    std::vector<std::pair<uint64_t, uint32_t>> keys;
+    keys.reserve(triangleArray.size());
+    auto key = [](int lo, int hi) { return (uint64_t(uint32_t(lo)) << 32) | uint32_t(hi); };
+    for (size_t a = 0; a < triangleCount; ++a) {
+        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
+        int i1 = triangleArray[3 * a + 2];
+        for (size_t b = 0; b < 3; ++b) {
+            const int i2 = triangleArray[3 * a + b];
+            if (i1 < i2) {
+                keys.push_back({key(i1, i2), uint32_t(edges.size())});
+                edges.push_back(MakeEdge(i1, i2, int(a)));
+            }
+            i1 = i2;
+        }
+    }
+    // A vertex's chain lists its edges in the order made, so among edges with the same key the earliest
+    // still unpaired one is taken; the pairs sort by key, then by that order.
+    std::sort(keys.begin(), keys.end());
+    // Per run of equal keys, the first entry that may still be unpaired (entries never become unpaired
+    // again).
+    std::vector<uint32_t> cursor(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+        cursor[k] = uint32_t(k);
+
+    for (size_t a = 0; a < triangleCount; ++a) {
+        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
+        int i1 = triangleArray[3 * a + 2];
+        for (size_t b = 0; b < 3; ++b) {
+            const int i2 = triangleArray[3 * a + b];
+            if (i1 > i2) {
+                const uint64_t k = key(i2, i1);
+                auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, uint32_t>{k, 0});
+                bool foundEdge = false;
+                if (it != keys.end() && it->first == k) {
+                    const size_t run = size_t(it - keys.begin());
+                    size_t pos = cursor[run];
+                    while (pos < keys.size() && keys[pos].first == k) {
+                        Edge& edge = edges[keys[pos].second];
+                        if (edge.faceIndex[0] == edge.faceIndex[1]) {
+                            edge.faceIndex[1] = int(a);
+                            foundEdge = true;
+                            if (edge.faceIndex[0] != edge.faceIndex[1]) ++pos;
+                            break;
+                        }
+                        ++pos;
+                    }
+                    cursor[run] = uint32_t(pos);
+                }
+                if (!foundEdge) edges.push_back(MakeEdge(i1, i2, int(a)));
+            }
+            i1 = i2;
+        }
+    }
+    return edges;
+}
+
+std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildManifoldEdges(const rt::Mesh& mesh) {
+    const std::vector<int> triangles = mesh.Triangles();
+    std::vector<Edge> edges = BuildEdges(int(mesh.vertices.size()), triangles);
+    std::erase_if(edges, [](const Edge& e) { return e.faceIndex[0] != e.faceIndex[1]; });
+    return edges;
+}
+
+void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
+                                std::span<const rt::Mat4> extrusion, bool invertFaces) {
+    const std::vector<Edge> edges = BuildManifoldEdges(srcMesh);
+    ExtrudeMesh(srcMesh, extrudedMesh, extrusion, edges, invertFaces);
+}
+
+void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
+                                std::span<const rt::Mat4> extrusion, std::span<const Edge> edges,
+                                bool invertFaces) {
+    const std::vector<rt::Vec3>& V = srcMesh.vertices;
+    const std::vector<int> T = srcMesh.Triangles();
+    const size_t E = edges.size(), S = extrusion.size(), nV = V.size();
+    auto valid = [nV](int i) { return i >= 0 && size_t(i) < nV; };
+    bool usable = S > 0;
+    for (const Edge& e : edges)
+        usable = usable && valid(e.vertexIndex[0]) && valid(e.vertexIndex[1]);
+    for (int i : T)
+        usable = usable && valid(i);
+    if (!usable) {
+        // No matrices, or indices past the vertices: nothing sensible to sweep.
+        extrudedMesh.Clear();
+        return;
+    }
+    auto uvOf = [&srcMesh](int i) {
+        return size_t(i) < srcMesh.uv.size() ? srcMesh.uv[size_t(i)] : rt::Vec2{};
+    };
+
+    const size_t sideVertices = 2 * E * S;
+    std::vector<rt::Vec3> vertices(sideVertices + 2 * nV);
+    std::vector<rt::Vec2> uvs(vertices.size());
+    const size_t sideIndices = 6 * E * (S - 1);
+    std::vector<int> triangles(sideIndices + 2 * T.size());
+
+    size_t vi = 0;
+    for (size_t i = 0; i < S; ++i) {
+        // With one matrix there is a single ring; it takes the first ring's 0.
+        const float along = S > 1 ? float(i) / float(S - 1) : 0.0f;
+        for (const Edge& e : edges) {
+            vertices[vi] = extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[0])]);
+            vertices[vi + 1] = extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[1])]);
+            uvs[vi] = {uvOf(e.vertexIndex[0]).x, along};
+            uvs[vi + 1] = {uvOf(e.vertexIndex[1]).x, along};
+            vi += 2;
+        }
+    }
+    const size_t cap0 = sideVertices, cap1 = sideVertices + nV;
+    for (size_t k = 0; k < nV; ++k) {
+        vertices[cap0 + k] = extrusion[0].MultiplyPoint(V[k]);
+        vertices[cap1 + k] = extrusion[S - 1].MultiplyPoint(V[k]);
+        uvs[cap0 + k] = uvs[cap1 + k] = uvOf(int(k));
+    }
+
+    for (size_t i = 0; i + 1 < S; ++i) {
+        const int base = int(2 * E * i), next = int(2 * E * (i + 1));
+        for (size_t e = 0; e < E; ++e) {
+            const size_t t = 6 * E * i + 6 * e;
+            const int ie = int(2 * e);
+            triangles[t + 0] = base + ie;
+            triangles[t + 1] = next + ie;
+            triangles[t + 2] = base + ie + 1;
+            triangles[t + 3] = next + ie;
+            triangles[t + 4] = next + ie + 1;
+            triangles[t + 5] = base + ie + 1;
+        }
+    }
+    for (size_t j = 0; j + 2 < T.size(); j += 3) {
+        const int a = T[j], b = T[j + 1], c = T[j + 2];
+        int* capA = &triangles[sideIndices + j];
+        capA[0] = b + int(cap0), capA[1] = c + int(cap0), capA[2] = a + int(cap0);
+        int* capB = &triangles[sideIndices + T.size() + j];
+        capB[0] = a + int(cap1), capB[1] = c + int(cap1), capB[2] = b + int(cap1);
+    }
+    if (invertFaces)
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            std::swap(triangles[t], triangles[t + 1]);
+
+    extrudedMesh.Clear();
+    extrudedMesh.vertices = std::move(vertices);
+    extrudedMesh.uv = std::move(uvs);
+    extrudedMesh.SetTriangles(std::move(triangles));
+    extrudedMesh.RecalculateNormals();
+}
+
+} // namespace Orvo::Polygons

@@ -1,0 +1,109 @@
+#include "game/geometry/PolygonInsideBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/geometry/PolygonInsideChecker.h"
+
+namespace {
+
+// Capsule radius as a fraction of the edge length. A point at distance d from an edge of length L sees it
+// under an angle whose sine is at least 2d/L; float rounding of the angle sum's cross product can only flip
+// its sign when that sine is below about 1e-6.
+constexpr double kNearFraction = 1e-4;
+
+} // namespace
+
+PolygonInsideBatch::PolygonInsideBatch(std::span<const rt::Vec2> points)
+    : points_(points.begin(), points.end()) {
+    const size_t n = points_.size();
+    if (n == 0) return;
+    for (const rt::Vec2& p : points_) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            angleSumOnly_ = true;
+            return;
+        }
+    }
+    edges_.reserve(n);
+    double maxRadius = 0;
+    minX_ = maxX_ = points_[0].x;
+    minY_ = maxY_ = points_[0].y;
+    for (size_t i = 0; i < n; ++i) {
+        const rt::Vec2 a = points_[i], c = points_[(i + 1) % n];
+        double dx = double(c.x) - a.x, dy = double(c.y) - a.y;
+        double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
+        maxRadius = std::max(maxRadius, radius);
+        edges_.push_back({a.x, a.y, c.x, c.y, radius * radius});
+        minX_ = std::min(minX_, double(a.x)), maxX_ = std::max(maxX_, double(a.x));
+        minY_ = std::min(minY_, double(a.y)), maxY_ = std::max(maxY_, double(a.y));
+    }
+    minX_ -= maxRadius, maxX_ += maxRadius, minY_ -= maxRadius, maxY_ += maxRadius;
+
+    // Horizontal bands, about one per edge; each edge is listed in every band its capsule reaches.
+    bandCount_ = int(std::clamp<size_t>(n, 1, 1 << 16));
+    double height = maxY_ - minY_;
+    bandScale_ = height > 0 ? bandCount_ / height : 0;
+    bandStart_.assign(size_t(bandCount_) + 1, 0);
+    auto range = [this](const Edge& e, double radius, int& first, int& last) {
+        first = BandOf(std::min(e.ay, e.cy) - radius);
+        last = BandOf(std::max(e.ay, e.cy) + radius);
+    };
+    for (const Edge& e : edges_) {
+        int first, last;
+        range(e, std::sqrt(e.nearSqr), first, last);
+        for (int b = first; b <= last; ++b)
+            ++bandStart_[size_t(b) + 1];
+    }
+    for (size_t b = 0; b < size_t(bandCount_); ++b)
+        bandStart_[b + 1] += bandStart_[b];
+    bandEdges_.resize(bandStart_.back());
+    std::vector<uint32_t> fill(bandStart_.begin(), bandStart_.end() - 1);
+    for (size_t i = 0; i < edges_.size(); ++i) {
+        int first, last;
+        range(edges_[i], std::sqrt(edges_[i].nearSqr), first, last);
+        for (int b = first; b <= last; ++b)
+            bandEdges_[fill[size_t(b)]++] = uint32_t(i);
+    }
+}
+
+int PolygonInsideBatch::BandOf(double y) const {
+    double b = std::floor((y - minY_) * bandScale_);
+    if (!(b >= 0)) return 0;
+    return b >= bandCount_ ? bandCount_ - 1 : int(b);
+}
+
+bool PolygonInsideBatch::PointInPolygon(float X, float Y) const {
+    if (points_.empty()) return false;
+    const double x = X, y = Y;
+    if (angleSumOnly_ || !std::isfinite(x) || !std::isfinite(y)) {
+        ++fallbacks_;
+        return PolygonInsideChecker::PointInPolygon(points_, X, Y);
+    }
+    // Beyond every capsule and outside the bounds: winding 0.
+    if (x < minX_ || x > maxX_ || y < minY_ || y > maxY_) return false;
+
+    const int band = BandOf(y);
+    int winding = 0;
+    for (uint32_t k = bandStart_[size_t(band)]; k < bandStart_[size_t(band) + 1]; ++k) {
+        const Edge& e = edges_[bandEdges_[k]];
+        const double ex = e.cx - e.ax, ey = e.cy - e.ay;
+        const double wx = x - e.ax, wy = y - e.ay;
+        // Distance to the segment, to know whether the point sits in the edge's capsule.
+        const double len2 = ex * ex + ey * ey;
+        double t = len2 > 0 ? (wx * ex + wy * ey) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double px = wx - t * ex, py = wy - t * ey;
+        if (px * px + py * py <= e.nearSqr) {
+            ++fallbacks_;
+            return PolygonInsideChecker::PointInPolygon(points_, X, Y);
+        }
+        // Crossing of the horizontal ray to +x, half-open in y so that shared vertices count once.
+        const double side = ex * wy - wx * ey;
+        if (e.ay <= y) {
+            if (e.cy > y && side > 0) ++winding;
+        } else if (e.cy <= y && side < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Many inside tests against one polygon, with exactly the answers of PolygonInsideChecker::PointInPolygon.
+//
+// Away from the outline the angle sum is 2π times the winding number, give or take rounding far below the
+// 1-radian threshold, so a crossing count on a band of edges answers. Where a point lies close to an edge
+// (inside a thin capsule around it) the angle of that edge is near ±π and its sign depends on rounding, so
+// the point is handed to the angle sum itself.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/runtime/Math.h"
+
+class PolygonInsideBatch {
+public:
+    /// Prepares the polygon (closing edge implied); the points are copied.
+    explicit PolygonInsideBatch(std::span<const rt::Vec2> points);
+
+    /// Same answer as PolygonInsideChecker::PointInPolygon(points, X, Y).
+    bool PointInPolygon(float X, float Y) const;
+    bool PointInPolygon(rt::Vec2 p) const { return PointInPolygon(p.x, p.y); }
+
+    /// Number of queries so far that had to take the angle sum (for tests and benchmarks).
+    uint64_t FallbackCount() const { return fallbacks_; }
+
+private:
+    struct Edge {
+        double ax, ay, cx, cy;
+        double nearSqr; ///< squared radius of the capsule around the edge that goes to the angle sum
+    };
+
+    int BandOf(double y) const;
+
+    std::vector<rt::Vec2> points_;
+    std::vector<Edge> edges_;
+    std::vector<uint32_t> bandStart_; ///< first entry of each band in bandEdges_, plus an end entry
+    std::vector<uint32_t> bandEdges_;
+    double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0; ///< bounds grown by the largest capsule radius
+    double bandScale_ = 0;
+    int bandCount_ = 0;
+    bool angleSumOnly_ = false; ///< non-finite coordinates: always take the angle sum
+    mutable uint64_t fallbacks_ = 0;
+};

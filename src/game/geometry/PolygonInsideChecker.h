@@ -1,0 +1,14 @@
+#pragma once
+// Point-in-polygon by the winding angle sum: either winding of the polygon works.
+
+#include <span>
+
+#include "platform/runtime/Math.h"
+
+class PolygonInsideChecker {
+public:
+    /// Signed angle at B from BA to BC, in radians, −π..π.
+    static float GetAngle(float Ax, float Ay, float Bx, float By, float Cx, float Cy);
+    /// True when (X, Y) lies inside the polygon `Points` (closing edge implied).
+    static bool PointInPolygon(std::span<const rt::Vec2> Points, float X, float Y);
+};
