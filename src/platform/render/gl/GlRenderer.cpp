@@ -180,8 +180,9 @@ GlMesh* GlRenderer::Impl::MeshFor(const std::shared_ptr<Mesh>& m) {
     for (size_t i = 0; i < n; ++i) {
         v[i * 5] = m->vertices[i].x, v[i * 5 + 1] = m->vertices[i].y, v[i * 5 + 2] = m->vertices[i].z;
         Vec2 uv = i < m->uv.size() ? m->uv[i] : Vec2{};
-        // Texture rows are stored from the top; uv (0, 0) is the bottom left of the picture.
-        v[i * 5 + 3] = uv.x, v[i * 5 + 4] = 1.0f - uv.y;
+        // Texture rows are stored from the top and v = 0 is the top row (glTF's and the content's
+        // convention).
+        v[i * 5 + 3] = uv.x, v[i * 5 + 4] = uv.y;
     }
     std::vector<uint32_t> idx;
     g.subMeshes.clear();
@@ -439,9 +440,8 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
             bound = &m;
             glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform1f(uLit, m.lit ? 1.0f : 0.0f);
-            // v is flipped at upload (rows from the top), so a positive v offset still moves the picture up.
             glUniform4f(uST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                        -m.mainTextureOffset.y + (1.0f - m.mainTextureScale.y));
+                        m.mainTextureOffset.y);
             glBindTexture(GL_TEXTURE_2D, I.TextureFor(m.mainTexture));
         };
 
@@ -501,7 +501,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                         m.color.a * tint.a);
             glUniform1f(uLit, lit ? 1.0f : 0.0f);
             glUniform4f(uST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                        -m.mainTextureOffset.y + (1.0f - m.mainTextureScale.y));
+                        m.mainTextureOffset.y);
             glUniform1f(uShadowOn, shadowsOn && receive ? 1.0f : 0.0f);
             glBindTexture(GL_TEXTURE_2D, tex);
             glDrawElements(GL_TRIANGLES, GLsizei(I.streamIndices.size()), GL_UNSIGNED_INT, nullptr);
@@ -544,7 +544,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                 for (size_t k = 0; k < I.ribbon.vertices.size(); ++k) {
                     const Vec3& p = I.ribbon.vertices[k];
                     Vec2 uv = I.ribbon.uv[k];
-                    I.stream.push_back({p.x, p.y, p.z, uv.x, 1.0f - uv.y, 255, 255, 255, 255});
+                    I.stream.push_back({p.x, p.y, p.z, uv.x, uv.y, 255, 255, 255, 255});
                 }
                 for (int idx : I.ribbon.GetTriangles(0))
                     I.streamIndices.push_back(uint32_t(idx));

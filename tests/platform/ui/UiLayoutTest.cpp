@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/Screen.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rt {
+namespace {
+
+TEST(RectTransform, LaysOutAgainstTheParentRect) {
+    const UiRect parent{{0, 0}, {1000, 2000}};
+    struct Case {
+        const char* what;
+        Vec2 anchorMin, anchorMax, pivot, pos, size;
+        UiRect expected;
+    };
+    const Case cases[] = {
+        {"centred fixed size",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {{400, 950}, {600, 1050}}},
+        {"top anchor moved down",
+         {0.5f, 1},
+         {0.5f, 1},
+         {0.5f, 0.5f},
+         {0, -200},
+         {800, 160},
+         {{100, 1720}, {900, 1880}}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-100, -200},
+         {{50, 100}, {950, 1900}}},
+        {"left pivot bar", {0, 1}, {0, 1}, {0, 0.5f}, {40, -120}, {400, 50}, {{40, 1855}, {440, 1905}}},
+        {"bottom stretch strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 30}, {0, 100}, {{0, 30}, {1000, 130}}},
+    };
+    for (const Case& c : cases) {
+        RectTransform rt;
+        rt.anchorMin = c.anchorMin, rt.anchorMax = c.anchorMax, rt.pivot = c.pivot,
+        rt.anchoredPosition = c.pos, rt.sizeDelta = c.size;
+        UiRect r = rt.RectIn(parent);
+        EXPECT_EQ(r.min, c.expected.min) << c.what;
+        EXPECT_EQ(r.max, c.expected.max) << c.what;
+    }
+}
+
+TEST(RectTransform, ScaleActsAboutThePivotAndIsInherited) {
+    UiPlacement root;
+    root.local = {{0, 0}, {1000, 1000}};
+    root.scaleX = root.scaleY = 0.5f; // canvas units → pixels
+    RectTransform panel;
+    panel.sizeDelta = {400, 200};
+    panel.pivot = {0, 0};
+    panel.anchoredPosition = {-200, -100}; // min corner at the centre − (200, 100)
+    UiPlacement p = panel.PlaceIn(root, {2, 2});
+    UiRect s = p.Screen();
+    EXPECT_EQ(s.min, Vec2(150, 200)) << "the pivot (min corner) stays put";
+    EXPECT_EQ(s.max, Vec2(550, 400)) << "twice as large about it";
+
+    RectTransform child; // centred in the panel, 100 units square
+    UiRect c = child.PlaceIn(p, {1, 1}).Screen();
+    EXPECT_EQ(c.center(), Vec2(350, 300));
+    EXPECT_EQ(c.size(), Vec2(100, 100)) << "0.5 px per unit × the panel's 2";
+}
+
+TEST(CanvasScaler, MatchesWidthHeightOrABlend) {
+    CanvasScaler s; // reference 1080×1920
+    struct Case {
+        float w, h, match, factor;
+    };
+    const Case cases[] = {
+        {1080, 1920, 0, 1}, {540, 960, 0, 0.5f},      {540, 960, 1, 0.5f},
+        {1080, 1080, 0, 1}, {1080, 1080, 1, 0.5625f},
+    };
+    for (const Case& c : cases) {
+        s.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(s.ScaleFactor(c.w, c.h), c.factor, 1e-5) << c.w << "x" << c.h << " match " << c.match;
+    }
+    // A blend is the geometric mean weighted by the match factor: 2^lerp(log2 wr, log2 hr, m).
+    s.matchWidthOrHeight = 0.7f;
+    EXPECT_NEAR(s.ScaleFactor(1920, 1080), std::pow(1920.0f / 1080, 0.3f) * std::pow(1080.0f / 1920, 0.7f),
+                1e-5);
+}
+
+TEST(Canvas, RootIsTheScreenInCanvasUnits) {
+    Engine e;
+    GameObject& o = e.CreateObject("Canvas");
+    auto& canvas = o.AddComponent<Canvas>();
+    o.AddComponent<CanvasScaler>().matchWidthOrHeight = 0;
+    UiPlacement p = canvas.RootPlacement(540, 960);
+    EXPECT_EQ(p.local.size(), Vec2(1080, 1920));
+    EXPECT_EQ(p.Screen().max, Vec2(540, 960));
+    EXPECT_EQ(e.Get<UiSystem>().Canvases().size(), 1u);
+    o.SetActive(false);
+    EXPECT_TRUE(e.Get<UiSystem>().Canvases().empty());
+}
+
+} // namespace
+} // namespace rt
