@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime/Transform.h"
+#include "platform/runtime/GameObject.h"
 
 namespace rt {
 

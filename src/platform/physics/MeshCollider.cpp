@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/Transform.h"
+#include "platform/runtime/GameObject.h"
 
 namespace rt {
 

@@ -430,11 +430,16 @@ void PhysicsWorld::Step() {
     for (CharacterController* k : controllers_) {
         if (!k->IsAlive()) continue;
         ++tag;
-        scratch_.clear();
-        k->gameObject().GetComponentsInChildren<Collider>(scratch_);
-        for (Collider* c : scratch_)
-            if (c->world_ == this && c->IsAlive() && c->characterStep_ != step_)
-                c->characterStep_ = step_, c->characterTag_ = tag, characterColliders_.push_back(c);
+        // Registered colliders are enabled on active objects, so the walk needs no activity checks.
+        auto walk = [&](auto&& self, const Transform& t) -> void {
+            for (const auto& comp : t.gameObject().components())
+                if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                    if (c->world_ == this && c->IsAlive() && c->characterStep_ != step_)
+                        c->characterStep_ = step_, c->characterTag_ = tag, characterColliders_.push_back(c);
+            for (const Transform* child : t.children())
+                self(self, *child);
+        };
+        walk(walk, k->transform());
     }
     std::sort(characterColliders_.begin(), characterColliders_.end(), ById);
 

@@ -125,7 +125,7 @@ private:
 
     // Reused per step and per query.
     std::vector<Pair> pairs_, previousPairs_, newPairs_;
-    std::vector<Collider*> scratch_, characterColliders_;
+    std::vector<Collider*> characterColliders_;
 };
 
 } // namespace rt

@@ -3,6 +3,7 @@
 // animation and outcome components.
 
 #include <memory>
+#include <type_traits>
 
 #include "common/TestWorld.h"
 #include "game/characters/AnimationController.h"
@@ -11,7 +12,8 @@
 #include "game/characters/PlayerMovement.h"
 #include "game/characters/PlayerWinLoseHandler.h"
 #include "game/core/StateHandler.h"
-#include "game/rope/CharacterCollisionHandler.h"
+#include "game/rope/EnemyCollisionHandler.h"
+#include "game/rope/PlayerCollisionHandler.h"
 #include "platform/anim/Animator.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Joystick.h"
@@ -43,7 +45,10 @@ struct CharacterRig {
         rt::GameObject& o = c.gameObject();
         if (withAnimator) o.AddComponent<rt::Animator>().SetController(ParameterController());
         o.AddComponent<Orvo::Actions::Animations::AnimationController>();
-        o.AddComponent<Orvo::CharacterCollisionHandler>();
+        if constexpr (std::is_same_v<Movement, Orvo::Actions::Movement::PlayerMovement>)
+            o.AddComponent<Orvo::PlayerCollisionHandler>();
+        else
+            o.AddComponent<Orvo::EnemyCollisionHandler>();
         auto& m = o.AddComponent<Movement>();
         m.maxSpeed = maxSpeed;
         m.speedMultiplier = 1;
