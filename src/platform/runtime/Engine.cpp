@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace rt {
 
@@ -261,7 +263,7 @@ void Engine::RunRoutines() {
     if (!nextFrame_.empty()) {
         std::vector<std::pair<long long, std::function<void()>>> due;
         for (auto it = nextFrame_.begin(); it != nextFrame_.end();) {
-            if (it->first < time.frameCount)
+            if (it->first < framesBegun_)
                 due.push_back(std::move(*it)), it = nextFrame_.erase(it);
             else
                 ++it;
@@ -328,6 +330,7 @@ coro::suspend_always Routine::promise_type::await_transform(Seconds s) {
 void Engine::Frame(float realDeltaSeconds) {
     Engine* saved = g_current;
     g_current = this;
+    ++framesBegun_;
     // 1. time
     float dt = std::clamp(realDeltaSeconds, 0.0f, TimeState::kMaxDeltaTime);
     time.deltaTime = time.unscaledDeltaTime = dt;
@@ -370,6 +373,13 @@ void Engine::Frame(float realDeltaSeconds) {
     EndOfFrame();
     ++time.frameCount;
     g_current = saved;
+}
+
+void Engine::DebugLog(const std::string& line) {
+    // Kept for tests and reports; a long game must not grow it without bound.
+    if (debugLines_.size() < 1000) debugLines_.push_back(line);
+    const char* env = std::getenv("LASSOLAND_DEBUG");
+    if (env && *env && *env != '0') std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void Engine::EndOfFrame() {

@@ -137,10 +137,15 @@ public:
         return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    // ---- diagnostics
+    /// A debug-level log line: counted, and printed to stderr when LASSOLAND_DEBUG is set.
+    void DebugLog(const std::string& line);
+    const std::vector<std::string>& debugLines() const { return debugLines_; }
+
     // ---- routines
     void StartRoutine(Component& host, Routine routine);
     /// Runs `fn` once in a later frame, with the routines (for services that answer asynchronously).
-    void CallNextFrame(std::function<void()> fn) { nextFrame_.push_back({time.frameCount, std::move(fn)}); }
+    void CallNextFrame(std::function<void()> fn) { nextFrame_.push_back({framesBegun_, std::move(fn)}); }
     size_t RunningRoutines() const { return routines_.size(); }
 
     /// Ends the frame's bookkeeping now: frees destroyed objects and performs a requested scene load.
@@ -174,7 +179,10 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> built_; ///< made during the open build
     std::vector<RoutineSlot> routines_;
+    std::vector<std::string> debugLines_;
     std::vector<std::pair<long long, std::function<void()>>> nextFrame_;
+    long long framesBegun_ =
+        0; ///< counts Frame calls as they begin, so a call between frames is due in the next
     int buildDepth_ = 0;
     double fixedAccumulator_ = 0;
     SceneBuilder sceneBuilder_;

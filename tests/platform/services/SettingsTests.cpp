@@ -124,20 +124,33 @@ TEST(FileSettings, UnwritableLocationIsReportedOnceAndValuesStayInMemory) {
 TEST(FileSettings, WritesAreAtomicUnderConcurrentReadsAndKill) {
     TempDir dir;
     fs::path file = dir.path / "settings.json";
-    rt::MakeFileSettings(file.string())->SetInt("n", 0);
+    {
+        // A longer document makes a torn write more likely to show.
+        nlohmann::json start = {{"n", 0}};
+        for (int k = 0; k < 64; ++k)
+            start["pad" + std::to_string(k)] = k;
+        WriteText(file, start.dump(2));
+    }
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto s = rt::MakeFileSettings(file.string());
-        // A longer document makes a torn write more likely to show.
-        for (int k = 0; k < 64; ++k)
-            s->SetInt("pad" + std::to_string(k), k);
         for (int i = 1;; ++i)
             s->SetInt("n", i);
     }
+    // Whatever happens below, the writer does not outlive the test.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{child};
     int last = 0, reads = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
+    // Read until the writer has rewritten the file many times (slow machines and sanitizers get longer).
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (last < 100 && std::chrono::steady_clock::now() < until) {
         std::string text = ReadText(file);
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         ASSERT_TRUE(j.is_object() && j["n"].is_number_integer()) << "torn read: " << text;
@@ -146,11 +159,11 @@ TEST(FileSettings, WritesAreAtomicUnderConcurrentReadsAndKill) {
         last = n, ++reads;
     }
     ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child, nullptr, 0);
+    reaper.pid = 0;
     auto after = rt::MakeFileSettings(file.string());
     EXPECT_GE(after->GetInt("n", -1), last);
-    EXPECT_GT(last, 0) << "the writer never got going";
+    EXPECT_GE(last, 100) << "the writer never got going";
     EXPECT_GT(reads, 10);
 }
 
