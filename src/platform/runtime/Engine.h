@@ -181,8 +181,8 @@ private:
     std::vector<RoutineSlot> routines_;
     std::vector<std::string> debugLines_;
     std::vector<std::pair<long long, std::function<void()>>> nextFrame_;
-    long long framesBegun_ =
-        0; ///< counts Frame calls as they begin, so a call between frames is due in the next
+    /// Frame calls begun so far: a call queued between frames is due in the next one.
+    long long framesBegun_ = 0;
     int buildDepth_ = 0;
     double fixedAccumulator_ = 0;
     SceneBuilder sceneBuilder_;
