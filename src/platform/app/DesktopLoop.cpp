@@ -17,6 +17,7 @@
 
 #include "platform/app/Session.h"
 #include "platform/assets/Content.h"
+#include "platform/assets/RenderComponents.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/RenderTestScene.h"
@@ -24,6 +25,9 @@
 #include "platform/ui/UiSystem.h"
 
 namespace rt {
+
+// Keeps the render and UI loaders in the program (see RenderComponents.h).
+[[maybe_unused]] const bool renderLoadersLinked = renderComponentsRegistered && uiComponentsRegistered;
 
 namespace {
 

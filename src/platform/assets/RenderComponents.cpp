@@ -1,7 +1,9 @@
 // Content loaders of the rendering components.
 //
-//   {"type": "MeshFilter", "primitive": "box", "size": [40, 1, 40]}      // also cylinder, capsule, plane
-//   {"type": "MeshFilter", "model": "models/post.gltf", "mesh": "Post"}  // a mesh of a model
+//   {"type": "MeshFilter", "mesh": {"primitive": "box", "size": [40, 1, 40]}}  // also cylinder, capsule,
+//   plane
+//   {"type": "MeshFilter", "mesh": {"model": "models/post.gltf", "name": "Post"}}  // a mesh of a model (the
+//                                                                                // first without a name)
 //   {"type": "MeshRenderer", "material": "post_neutral", "shadowCasting": false}
 //   {"type": "ModelView", "model": "models/tree_round.gltf"}            // the whole model under the object
 //   {"type": "LineRenderer", "material": "rope", "startWidth": 0.2, "endWidth": 0.2}
@@ -73,11 +75,11 @@ void ReadRenderer(ContentReader& r, Renderer& c) {
     r.Field("receiveShadows", c.receiveShadows);
 }
 
-void ReadMeshFilter(ContentReader& r, MeshFilter& f) {
+void ReadMesh(ContentReader& r, MeshFilter& f) {
     if (r.Has("model")) {
         ModelDataPtr model = ReadModel(r, "model");
         std::string name;
-        r.Field("mesh", name);
+        r.Field("name", name);
         for (const ModelMesh& m : model->meshes)
             if (name.empty() || m.name == name) {
                 f.sharedMesh = m.mesh;
@@ -85,7 +87,7 @@ void ReadMeshFilter(ContentReader& r, MeshFilter& f) {
             }
         r.Fail("model has no mesh named '" + name + "'");
     }
-    if (!r.Has("primitive")) return;
+    if (!r.Has("primitive")) r.Fail("a mesh needs a \"model\" or a \"primitive\"");
     int kind = 0;
     r.Enum("primitive", kind, {"box", "cylinder", "capsule", "plane"});
     Vec3 size{1, 1, 1};
@@ -138,7 +140,9 @@ ModelDataPtr LoadModel(Engine& engine, const std::string& id) {
     return m;
 }
 
-RT_REGISTER_COMPONENT(MeshFilter, ReadMeshFilter);
+RT_REGISTER_COMPONENT(MeshFilter, [](ContentReader& r, MeshFilter& f) {
+    r.Record("mesh", [&f](ContentReader& m) { ReadMesh(m, f); });
+});
 
 RT_REGISTER_COMPONENT(MeshRenderer, [](ContentReader& r, MeshRenderer& c) { ReadRenderer(r, c); });
 
@@ -214,4 +218,8 @@ RT_REGISTER_COMPONENT(Light, [](ContentReader& r, Light& c) {
     r.Field("shadowStrength", c.shadowStrength);
 });
 
+} // namespace rt
+
+namespace rt {
+const bool renderComponentsRegistered = true;
 } // namespace rt

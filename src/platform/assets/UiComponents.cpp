@@ -12,6 +12,7 @@
 //   {"type": "Joystick", "deadZone": 0.1, "snapX": false, "snapY": false}
 
 #include "platform/assets/Registry.h"
+#include "platform/assets/RenderComponents.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -80,4 +81,8 @@ RT_REGISTER_COMPONENT(Joystick, [](ContentReader& r, Joystick& c) {
     r.Field("snapY", c.snapY);
 });
 
+} // namespace rt
+
+namespace rt {
+const bool uiComponentsRegistered = true;
 } // namespace rt

@@ -123,3 +123,40 @@ TEST(Triangulator, FastMatchesLiteralOnRandomOutlines) {
 }
 
 } // namespace
+
+namespace {
+
+std::string FixturePath(size_t size) {
+    return std::string(LASSOLAND_SOURCE_DIR) + "/tests/game/areas/fixtures/game_outline_" +
+           std::to_string(size) + ".txt";
+}
+
+// Outlines of one area grown by captures, at the first capture past 400, 1,000, 3,000 and 10,000 points.
+// Run with --gtest_also_run_disabled_tests to write them again.
+TEST(Triangulator, DISABLED_WriteFixtures) {
+    samples::Rng rng(77);
+    const auto history = samples::GameOutlineHistory(rng, 20000, 10000);
+    for (size_t size : {400, 1000, 3000, 10000}) {
+        for (const auto& outline : history) {
+            if (outline.size() < size) continue;
+            samples::SaveOutline(FixturePath(size), samples::Flatten(outline));
+            break;
+        }
+    }
+}
+
+// The committed large outlines of grown areas: literal and fast agree (the largest only outside Debug).
+TEST(Triangulator, FastMatchesLiteralOnFixtures) {
+#ifdef NDEBUG
+    const std::vector<size_t> sizes = {400, 1000, 3000, 10000};
+#else
+    const std::vector<size_t> sizes = {400, 1000, 3000};
+#endif
+    for (size_t size : sizes) {
+        const std::vector<Vec2> outline = samples::LoadOutline(FixturePath(size));
+        ASSERT_GE(outline.size(), size) << FixturePath(size);
+        EXPECT_EQ(Triangulator::Triangulate(outline), Triangulator::TriangulateLiteral(outline)) << size;
+    }
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+// Mesh toolkit: the literal algorithms against the fast ones the game uses, on outlines of grown areas.
+//   bench_mesh_toolkit --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/areas/MeshExtrusion.h"
+#include "game/areas/MeshGenerator.h"
+#include "game/areas/Triangulator.h"
+#include "game/geometry/MathExtensions.h"
+#include "game/geometry/PolygonInsideBatch.h"
+#include "game/geometry/PolygonInsideChecker.h"
+
+namespace {
+
+using Orvo::Polygons::MeshExtrusion;
+using Orvo::Polygons::MeshGenerator;
+using rt::Vec2;
+using rt::Vec3;
+
+// Outlines of one area grown by captures (densified home square plus spliced rope paths), committed as
+// test fixtures.
+const std::vector<Vec2>& Outline(int size) {
+    static std::vector<std::vector<Vec2>> cache(4);
+    const int slot = size == 400 ? 0 : size == 1000 ? 1 : size == 3000 ? 2 : 3;
+    if (cache[size_t(slot)].empty()) {
+        std::ifstream in(std::string(LASSOLAND_SOURCE_DIR) + "/tests/game/areas/fixtures/game_outline_" +
+                         std::to_string(size) + ".txt");
+        float x, z;
+        while (in >> x >> z)
+            cache[size_t(slot)].push_back({x, z});
+        if (cache[size_t(slot)].empty()) std::fprintf(stderr, "missing outline fixture %d\n", size);
+    }
+    return cache[size_t(slot)];
+}
+
+std::vector<Vec3> Outline3(int size) {
+    std::vector<Vec3> out;
+    for (Vec2 p : Outline(size))
+        out.push_back({p.x, 0, p.y});
+    return out;
+}
+
+// 500 posts over the outline's bounds, each with the four marker points around it: 2,500 inside tests.
+std::vector<Vec2> PostSamples(const std::vector<Vec2>& outline) {
+    float x0 = outline[0].x, x1 = x0, y0 = outline[0].y, y1 = y0;
+    for (Vec2 p : outline)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    std::vector<Vec2> samples;
+    for (int i = 0; i < 25; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            const Vec2 post{x0 + (x1 - x0) * (float(i) + 0.5f) / 25.0f,
+                            y0 + (y1 - y0) * (float(j) + 0.5f) / 20.0f};
+            for (Vec2 d : {Vec2{0.3f, 0}, Vec2{-0.3f, 0}, Vec2{0, 0.3f}, Vec2{0, -0.3f}, Vec2{0, 0}})
+                samples.push_back(post + d);
+        }
+    }
+    return samples;
+}
+
+void TriangulateLiteral(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Triangulator::TriangulateLiteral(outline));
+    state.counters["points"] = double(outline.size());
+}
+void TriangulateFast(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Triangulator::Triangulate(outline));
+    state.counters["points"] = double(outline.size());
+}
+BENCHMARK(TriangulateLiteral)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TriangulateFast)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void PointInPolygonLiteral(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    const std::vector<Vec2> samples = PostSamples(outline);
+    for (auto _ : state) {
+        int inside = 0;
+        for (Vec2 p : samples)
+            inside += PolygonInsideChecker::PointInPolygon(outline, p.x, p.y);
+        benchmark::DoNotOptimize(inside);
+    }
+}
+// Includes building the bands, as a caller does once per new outline.
+void PointInPolygonBatch(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    const std::vector<Vec2> samples = PostSamples(outline);
+    uint64_t fallbacks = 0;
+    for (auto _ : state) {
+        const PolygonInsideBatch batch(outline);
+        int inside = 0;
+        for (Vec2 p : samples)
+            inside += batch.PointInPolygon(p);
+        benchmark::DoNotOptimize(inside);
+        fallbacks = batch.FallbackCount();
+    }
+    state.counters["angle_sums"] = double(fallbacks);
+}
+BENCHMARK(PointInPolygonLiteral)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PointInPolygonBatch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The geometry of one capture's rebuild: the flat mesh, its reversed copy, the slab and the solid extruded
+// from it and their reversed copies, and the area measured.
+template <bool Literal> void AreaRebuild(benchmark::State& state) {
+    const std::vector<Vec3> outline = Outline3(int(state.range(0)));
+    const rt::Mat4 down[] = {rt::Mat4{}, rt::Mat4::TRS({0, -1.5f, 0}, rt::Quat::Identity(), Vec3::One())};
+    const rt::Mat4 up[] = {rt::Mat4{}, rt::Mat4::TRS({0, 1.5f, 0}, rt::Quat::Identity(), Vec3::One())};
+    auto reversed = [](const rt::Mesh& m, bool negateNormals) {
+        rt::Mesh copy = m;
+        for (int s = 0; s < copy.SubMeshCount(); ++s) {
+            std::vector<int> t = copy.GetTriangles(s);
+            for (size_t i = 0; i + 2 < t.size(); i += 3)
+                std::swap(t[i], t[i + 1]);
+            copy.SetTriangles(std::move(t), s);
+        }
+        if (negateNormals)
+            for (Vec3& n : copy.normals)
+                n = -n;
+        return copy;
+    };
+    auto extrude = [](const rt::Mesh& src, rt::Mesh& dst, std::span<const rt::Mat4> m, bool invert) {
+        if constexpr (Literal) {
+            std::vector<MeshExtrusion::Edge> edges =
+                MeshExtrusion::BuildEdgesLiteral(int(src.vertices.size()), src.Triangles());
+            std::erase_if(edges,
+                          [](const MeshExtrusion::Edge& e) { return e.faceIndex[0] != e.faceIndex[1]; });
+            MeshExtrusion::ExtrudeMesh(src, dst, m, edges, invert);
+        } else {
+            MeshExtrusion::ExtrudeMesh(src, dst, m, invert);
+        }
+    };
+    for (auto _ : state) {
+        rt::MeshPtr flat = std::make_shared<rt::Mesh>();
+        flat->vertices = outline;
+        flat->SetTriangles(Literal ? Triangulator::TriangulateLiteral(MeshGenerator::Vertices2D(outline))
+                                   : Triangulator::Triangulate(MeshGenerator::Vertices2D(outline)));
+        flat->uv.assign(outline.size(), {0.1f, 0.9f});
+        flat->normals.assign(outline.size(), Vec3::Up());
+        flat->RecalculateBounds();
+        const rt::Mesh flatReversed = reversed(*flat, false);
+        rt::Mesh slab, solid;
+        extrude(*flat, slab, down, false);
+        extrude(*flat, solid, up, true);
+        const rt::Mesh slabReversed = reversed(slab, true), solidReversed = reversed(solid, true);
+        benchmark::DoNotOptimize(Orvo::Utility::MathExtensions::GetMeshSize(*flat));
+        benchmark::DoNotOptimize(flatReversed.vertices.data());
+        benchmark::DoNotOptimize(slabReversed.vertices.data());
+        benchmark::DoNotOptimize(solidReversed.vertices.data());
+    }
+}
+BENCHMARK(AreaRebuild<true>)->Name("AreaRebuildLiteral")->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AreaRebuild<false>)->Name("AreaRebuildFast")->Arg(3000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
