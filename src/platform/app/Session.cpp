@@ -144,7 +144,13 @@ bool Session::PressButton(const std::string& name) {
 
 bool Session::Step(float dt) {
     auto begin = std::chrono::steady_clock::now();
-    engine_->Frame(dt);
+    try {
+        engine_->Frame(dt);
+    } catch (const ContentError& e) {
+        // Content loaded during play (a template, a model) can still be broken: stop with its one line.
+        failure_ = e.what();
+        return false;
+    }
     auto end = std::chrono::steady_clock::now();
     frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     ++framesRun_;

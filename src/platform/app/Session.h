@@ -24,8 +24,10 @@ public:
     /// with one line in `error`.
     bool Start(std::string& error);
     /// Runs one frame of `dt` seconds (headless and screenshots: exactly 1/60). False once the run should
-    /// end.
+    /// end; `failed()` then tells whether it ended on a content error.
     bool Step(float dt);
+    /// The content error that stopped the run, if any.
+    const std::string& failed() const { return failure_; }
 
     /// Live joystick deflection from the window (mouse, touch, keys, gamepad); recorded with --record.
     void SetLiveStick(Vec2 value);
@@ -68,6 +70,7 @@ private:
     long long framesRun_ = 0;
     long long overForFrames_ = 0;
     bool quit_ = false;
+    std::string failure_;
     Ref<Joystick> joystick_;
     uint64_t seed_ = 0;
 };

@@ -25,6 +25,10 @@ int RunHeadless(const rt::AppOptions& options) {
     }
     while (session.Step(1.0f / 60.0f)) {
     }
+    if (!session.failed().empty()) {
+        std::fprintf(stderr, "lassoland: %s\n", session.failed().c_str());
+        return 2;
+    }
     if (!session.Finish(error)) {
         std::fprintf(stderr, "lassoland: %s\n", error.c_str());
         return 2;

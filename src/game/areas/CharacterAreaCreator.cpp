@@ -1,0 +1,275 @@
+#include "game/areas/CharacterAreaCreator.h"
+
+#include <algorithm>
+
+#include "game/areas/AreaMesh.h"
+#include "game/areas/MeshExtrusion.h"
+#include "game/areas/MeshGenerator.h"
+#include "game/areas/MeshOperations.h"
+#include "game/core/Delayer.h"
+#include "game/core/HapticManager.h"
+#include "game/geometry/ClockwiseVector3Comparer.h"
+#include "game/geometry/ExtensionMethods.h"
+#include "game/geometry/MathExtensions.h"
+#include "game/geometry/PolygonInsideBatch.h"
+#include "game/posts/RopeWrapperBase.h"
+#include "game/posts/WrappersManager.h"
+#include "game/presentation/CharacterColorHandler.h"
+#include "game/rope/CharacterCollisionHandler.h"
+#include "game/rope/PlayerCollisionHandler.h"
+#include "platform/assets/Registry.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Layers.h"
+#include "platform/runtime/Random.h"
+
+namespace Orvo {
+
+using Entity::Managers::WrappersManager;
+using Polygons::MeshExtrusion;
+using Polygons::MeshGenerator;
+
+namespace {
+AreaMesh* Copy(AreaMesh& original) {
+    rt::GameObject& copy = rt::Engine::Current().Instantiate(original.gameObject());
+    return copy.GetComponent<AreaMesh>();
+}
+} // namespace
+
+void CharacterAreaCreator::Awake() {
+    matrix = {rt::Mat4{}, rt::Mat4::TRS({0, -1.5f, 0}, rt::Quat::Identity(), rt::Vec3::One())};
+    matrix2 = {rt::Mat4{}, rt::Mat4::TRS({0, 1.5f, 0}, rt::Quat::Identity(), rt::Vec3::One())};
+    collisionHandler = GetComponent<CharacterCollisionHandler>();
+    if (WrappersManager* wm = WrappersManager::Instance())
+        wm->OnWrappersCollected.Subscribe(this, &CharacterAreaCreator::OnWrappersCollected);
+    if (auto* color = GetComponent<Entity::Character::States::CharacterColorHandler>())
+        color->OnAtlasChoosed.Subscribe(this, &CharacterAreaCreator::SetAtlas);
+    if (collisionHandler)
+        collisionHandler->OnCut.Subscribe(this, &CharacterAreaCreator::CollisionHandler_OnCut);
+}
+
+void CharacterAreaCreator::SetAtlas(AtlasHolderPtr atlas) {
+    atlasHolderSo_ = std::move(atlas);
+    --initSteps;
+    Init();
+}
+
+void CharacterAreaCreator::OnWrappersCollected(float) {
+    --initSteps;
+    Init();
+}
+
+std::vector<rt::Vec3>& CharacterAreaCreator::Sort(std::vector<rt::Vec3>& wrappers) {
+    if (wrappers.empty()) return wrappers;
+    rt::Vec3 c{};
+    for (const rt::Vec3& p : wrappers)
+        c += p;
+    c = c / float(wrappers.size());
+    std::stable_sort(wrappers.begin(), wrappers.end(), Utility::ClockwiseVector3Comparer(c));
+    return wrappers;
+}
+
+std::vector<rt::Vec3>& CharacterAreaCreator::RemoveSame(std::vector<rt::Vec3>& positions) {
+    for (size_t i = positions.size(); i-- > 1;)
+        if (rt::Vec3::Distance(positions[i], positions[i - 1]) < 0.01f)
+            positions.erase(positions.begin() + long(i));
+    return positions;
+}
+
+const rt::MeshPtr& CharacterAreaCreator::MeshOf(const rt::Ref<AreaMesh>& a) const {
+    static const rt::MeshPtr none;
+    if (!a) return none;
+    auto* filter = a->GetComponent<rt::MeshFilter>();
+    return filter ? filter->sharedMesh : none;
+}
+
+void CharacterAreaCreator::SetMeshOf(const rt::Ref<AreaMesh>& a, rt::MeshPtr mesh) {
+    if (!a) return;
+    if (auto* filter = a->GetComponent<rt::MeshFilter>()) filter->sharedMesh = mesh;
+    if (auto* collider = a->GetComponent<rt::MeshCollider>()) collider->SetSharedMesh(std::move(mesh));
+}
+
+void CharacterAreaCreator::IgnoreOwnSolid(const rt::Ref<AreaMesh>& a) {
+    auto* controller = GetComponent<rt::CharacterController>();
+    auto* collider = a ? a->GetComponent<rt::MeshCollider>() : nullptr;
+    if (controller && collider) rt::Physics::IgnoreCollision(*controller, *collider, true);
+}
+
+void CharacterAreaCreator::Init() {
+    if (initSteps != 0) return;
+    WrappersManager* wm = WrappersManager::Instance();
+    if (!wm) return;
+    std::vector<rt::Ref<RopeWrapperBase>> closest4 = wm->GetClosestNWrapper(transform().position(), 4);
+
+    AtlasHolderPtr atlas = atlasHolderSo_;
+    if (Delayer* delayer = Delayer::Instance())
+        delayer->Delay(
+            [closest4, atlas] {
+                for (const auto& post : closest4)
+                    if (post) post->SetColor(atlas), post->SetIsInsideArea(true);
+            },
+            0.1f);
+
+    std::vector<rt::Vec3> outline;
+    for (const auto& post : closest4)
+        if (post) outline.push_back(post->Position());
+    Sort(outline);
+    Utility::MathExtensions::DistributePoints(outline, 9, true);
+
+    rt::MeshFilter* filter = MeshGenerator::Initialize(nullptr, atlasHolderSo_, outline);
+    areaMesh = filter->GetComponent<AreaMesh>();
+    areaMesh->areaCreator = this;
+
+    reverseAreaMesh = Copy(*areaMesh);
+    ReverseMesh(*MeshOf(areaMesh));
+    extrudedMesh = Copy(*areaMesh);
+    extrudedMesh->gameObject().SetLayer(rt::LayerMask::NameToLayer("RayMesh"));
+    extrudedColliderMesh = Copy(*areaMesh);
+    extrudedColliderMesh->gameObject().SetLayer(0);
+    if (auto* r = extrudedColliderMesh->GetComponent<rt::MeshRenderer>()) r->SetEnabled(false);
+
+    rt::Vec3 c = MeshOf(areaMesh)->GetBounds().Center();
+    rt::Vec3 here = transform().position();
+    transform().SetPosition({c.x, here.y, c.z});
+
+    ExtrudeMesh(*MeshOf(areaMesh));
+    ExtrudeColliderMesh(*MeshOf(areaMesh));
+    extrudedMesh->transform().Translate({0, 0.3f, 0});
+
+    reverseExtrudedMesh = Copy(*extrudedMesh);
+    ReverseExtrudeMesh(*MeshOf(extrudedMesh));
+    reverseColliderMesh = Copy(*extrudedColliderMesh);
+    ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
+    IgnoreOwnSolid(reverseColliderMesh);
+
+    OnMeshUpdated.Raise(areaMesh.Get());
+}
+
+void CharacterAreaCreator::ReverseMesh(const rt::Mesh& mesh) {
+    auto copy = std::make_shared<rt::Mesh>(mesh);
+    for (int s = 0; s < copy->SubMeshCount(); ++s) {
+        std::vector<int> tris = copy->GetTriangles(s);
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            std::swap(tris[i], tris[i + 1]);
+        copy->SetTriangles(std::move(tris), s);
+    }
+    SetMeshOf(reverseAreaMesh, std::move(copy));
+}
+
+void CharacterAreaCreator::ExtrudeMesh(const rt::Mesh& srcMesh) {
+    auto mesh = std::make_shared<rt::Mesh>();
+    MeshExtrusion::ExtrudeMesh(srcMesh, *mesh, matrix, false);
+    SetMeshOf(extrudedMesh, std::move(mesh));
+}
+
+void CharacterAreaCreator::ExtrudeColliderMesh(const rt::Mesh& srcMesh) {
+    auto mesh = std::make_shared<rt::Mesh>();
+    MeshExtrusion::ExtrudeMesh(srcMesh, *mesh, matrix2, true);
+    SetMeshOf(extrudedColliderMesh, std::move(mesh));
+    IgnoreOwnSolid(extrudedColliderMesh);
+}
+
+namespace {
+/// A copy with every triangle's winding flipped and every normal negated.
+rt::MeshPtr ReversedWithNegatedNormals(const rt::Mesh& mesh) {
+    auto copy = std::make_shared<rt::Mesh>(mesh);
+    for (int s = 0; s < copy->SubMeshCount(); ++s) {
+        std::vector<int> tris = copy->GetTriangles(s);
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            std::swap(tris[i], tris[i + 1]);
+        copy->SetTriangles(std::move(tris), s);
+    }
+    copy->normals = mesh.normals;
+    for (rt::Vec3& n : copy->normals)
+        n = -n;
+    copy->Touch();
+    return copy;
+}
+} // namespace
+
+void CharacterAreaCreator::ReverseExtrudeMesh(const rt::Mesh& mesh) {
+    SetMeshOf(reverseExtrudedMesh, ReversedWithNegatedNormals(mesh));
+}
+
+void CharacterAreaCreator::ReverseExtrudeColliderMesh(const rt::Mesh& mesh) {
+    SetMeshOf(reverseColliderMesh, ReversedWithNegatedNormals(mesh));
+}
+
+void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {
+    if (!areaMesh) return; // not built yet (or dissolved)
+    for (rt::Vec3& p : positions)
+        p.y = 0;
+    const std::vector<rt::Vec3>& current = MeshOf(areaMesh)->vertices;
+    PolygonInsideBatch inside(ExtensionMethods::GetPositionsWithoutY(current));
+    for (size_t i = positions.size(); i-- > 0;)
+        if (inside.PointInPolygon(positions[i].x, positions[i].z))
+            positions.erase(positions.begin() + long(i));
+    std::optional<std::vector<rt::Vec3>> outline =
+        Utility::MeshOperations::AddArbitraryVertices(current, positions);
+    if (!outline) return;
+    MainMesh(RemoveSame(*outline));
+}
+
+void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
+    MeshGenerator::Initialize(areaMesh->GetComponent<rt::MeshFilter>(), atlasHolderSo_, positions);
+    const rt::Mesh& flat = *MeshOf(areaMesh);
+    ReverseMesh(flat);
+    ExtrudeMesh(flat);
+    ExtrudeColliderMesh(flat);
+    ReverseExtrudeMesh(*MeshOf(extrudedMesh));
+    ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
+    if (WrappersManager* wm = WrappersManager::Instance())
+        wm->RefreshWrapperPersistency(MeshOf(areaMesh)->vertices, atlasHolderSo_, true);
+    if (GetComponent<PlayerCollisionHandler>()) Utility::HapticManager::LightHaptic();
+    OnMeshUpdated.Raise(areaMesh.Get());
+}
+
+void CharacterAreaCreator::CollisionHandler_OnCut() {
+    if (!areaMesh) return;
+    if (WrappersManager* wm = WrappersManager::Instance())
+        wm->ResetBetweenWrappers(MeshOf(areaMesh)->vertices, *this);
+    rt::Engine& engine = rt::Engine::Current();
+    for (rt::Ref<AreaMesh>* a : {&areaMesh, &extrudedMesh, &extrudedColliderMesh, &reverseAreaMesh,
+                                 &reverseExtrudedMesh, &reverseColliderMesh})
+        if (*a) engine.Destroy((*a)->gameObject());
+}
+
+rt::Vec3 CharacterAreaCreator::GetAreaCenter() const {
+    const rt::MeshPtr& m = MeshOf(areaMesh);
+    return m ? m->GetBounds().Center() : rt::Vec3{};
+}
+
+rt::Vec3 CharacterAreaCreator::GetClosestVertex(rt::Vec3 pos) const {
+    const rt::MeshPtr& m = MeshOf(areaMesh);
+    if (!m || m->vertices.empty()) return {};
+    size_t best = 0;
+    float bestDistance = rt::Vec3::Distance(m->vertices[0], pos);
+    for (size_t i = 1; i < m->vertices.size(); ++i) {
+        float d = rt::Vec3::Distance(m->vertices[i], pos);
+        if (d < bestDistance) best = i, bestDistance = d;
+    }
+    return m->vertices[best];
+}
+
+std::array<rt::Vec3, 2> CharacterAreaCreator::GetEntryExitPoints() const {
+    const rt::MeshPtr& m = MeshOf(areaMesh);
+    if (!m || m->vertices.empty()) return {rt::Vec3{}, rt::Vec3{}};
+    const std::vector<rt::Vec3>& v = m->vertices;
+    int count = int(v.size());
+    int a = rt::Random::Range(0, count);
+    int b = a;
+    float sum = 0;
+    do {
+        b = b + 1 >= count ? 0 : b + 1;
+        sum += rt::Vec3::Distance(v[size_t(a)], v[size_t(b)]);
+    } while (!(sum > 10.0f || b == a));
+    return {v[size_t(a)], v[size_t(b)]};
+}
+
+RT_REGISTER_COMPONENT_PLAIN(CharacterAreaCreator);
+
+} // namespace Orvo

@@ -1,0 +1,42 @@
+// The scene side of the mesh generator: area objects with their renderer, marker and collider.
+
+#include "game/areas/AreaMesh.h"
+#include "game/areas/MeshGenerator.h"
+#include "game/presentation/AtlasHolderSO.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Engine.h"
+
+namespace Orvo::Polygons {
+
+rt::MeshFilter* MeshGenerator::Initialize(rt::MeshFilter* areaFilter,
+                                          const std::shared_ptr<AtlasHolderSO>& so,
+                                          std::span<const rt::Vec3> positions) {
+    if (!areaFilter) {
+        rt::GameObject& obj = rt::Engine::Current().CreateObject("Area");
+        areaFilter = &obj.AddComponent<rt::MeshFilter>();
+        auto& renderer = obj.AddComponent<rt::MeshRenderer>();
+        obj.AddComponent<AreaMesh>();
+        obj.AddComponent<rt::MeshCollider>();
+        // The marker comes before the material, so this object keeps the colour material without offset.
+        if (so) renderer.SetSharedMaterial(so->atlasMaterial);
+    }
+    std::vector<rt::Vec3> outline(positions.begin(), positions.end());
+    if (outline.size() > 1 && outline.front() == outline.back()) outline.pop_back();
+    UpdateArea(areaFilter, outline);
+    areaFilter->transform().SetPosition({0, -0.55f, 0});
+    return areaFilter;
+}
+
+void MeshGenerator::UpdateArea(rt::MeshFilter* areaFilter, std::span<const rt::Vec3> areaVertices) {
+    if (!areaFilter) return;
+    rt::MeshPtr mesh = GenerateMesh(areaFilter->sharedMesh, areaVertices);
+    mesh->uv.assign(mesh->vertices.size(), rt::Vec2{0.1f, 0.9f});
+    mesh->normals.assign(mesh->vertices.size(), rt::Vec3{0, 1, 0});
+    mesh->Touch();
+    areaFilter->sharedMesh = mesh;
+    if (auto* collider = areaFilter->GetComponent<rt::MeshCollider>()) collider->SetSharedMesh(mesh);
+}
+
+} // namespace Orvo::Polygons
