@@ -1,14 +1,15 @@
 // The web page's program: one Session, stepped from the browser's animation frames. The canvas is the window;
-// its size follows the page (the page's glue resizes it), touches come from the page's touch events (the
-// browser's GLFW has none), mouse, keys and gamepads from GLFW.
+// its size follows the page (the page's glue resizes it). Touches come from the page's touch events (the
+// browser's GLFW has none); mouse, keys and gamepads from GLFW. Pointers go to the UI, which runs the
+// floating joystick and the buttons, as on the desktop.
 #ifdef __EMSCRIPTEN__
 
 #include "platform/app/WebLoop.h"
 
+#define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
-#include <algorithm>
-#include <cmath>
+
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -17,34 +18,35 @@
 #include <string>
 
 #include "platform/app/Session.h"
+#include "platform/assets/Content.h"
+#include "platform/assets/RenderComponents.h"
 #include "platform/render/Screen.h"
-#include "platform/runtime/Math.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rt {
+
+// Keeps the render and UI loaders in the program (see RenderComponents.h).
+[[maybe_unused]] const bool webRenderLoadersLinked = renderComponentsRegistered && uiComponentsRegistered;
 
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-/// A drag of this fraction of the screen's shorter side is a full joystick deflection.
-constexpr float kDragRadius = 0.15f;
 /// Gamepad sticks rest a little off centre.
 constexpr float kGamepadDeadZone = 0.2f;
 
+/// Shows a fatal error on the page (which also logs it), or on the console when the page has no glue.
 void ShowError(const std::string& text) {
-    std::fprintf(stderr, "lassoland: %s\n", text.c_str());
-    EM_ASM(
+    const int shown = EM_ASM_INT(
         {
-            if (Module.showError) Module.showError(UTF8ToString($0));
+            if (!Module.showError) return 0;
+            Module.showError(UTF8ToString($0));
+            return 1;
         },
         text.c_str());
+    if (!shown) std::fprintf(stderr, "lassoland: %s\n", text.c_str());
 }
-
-/// One pointer (a finger or the mouse) dragging a floating joystick: the base is where it went down.
-struct Drag {
-    bool active = false;
-    long touchId = -1;                        ///< -1 for the mouse
-    float baseX = 0, baseY = 0, x = 0, y = 0; ///< canvas pixels, y down
-};
 
 class WebApp {
 public:
@@ -55,22 +57,37 @@ public:
         glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
         glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
         window_ = glfwCreateWindow(540, 960, "Lassoland", nullptr, nullptr);
         if (!window_) return Fail("this browser has no WebGL 2");
         glfwMakeContextCurrent(window_);
+        glfwSetWindowUserPointer(window_, this);
+        glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+            static_cast<WebApp*>(glfwGetWindowUserPointer(w))->OnMouseButton(button, action);
+        });
+        glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+            static_cast<WebApp*>(glfwGetWindowUserPointer(w))->OnCursor(x, y);
+        });
 
         emscripten_set_touchstart_callback(kCanvas, this, true, &WebApp::OnTouch);
         emscripten_set_touchmove_callback(kCanvas, this, true, &WebApp::OnTouch);
         emscripten_set_touchend_callback(kCanvas, this, true, &WebApp::OnTouch);
         emscripten_set_touchcancel_callback(kCanvas, this, true, &WebApp::OnTouch);
 
-        UpdateScreen();
+        session_.buttonPresser = [](Engine& e, const std::string& name) {
+            return e.Get<UiSystem>().PressButton(name);
+        };
         std::string error;
         try {
+            renderer_.Init();
+            Sync();
             if (!session_.Start(error)) return Fail(error);
         } catch (const std::exception& e) {
             return Fail(e.what());
         }
+        Engine& engine = session_.engine();
+        renderer_.contentRoot = engine.Get<ContentStore>().Root();
+        engine.hooks.render = [this] { renderer_.Render(session_.engine(), width_, height_); };
         last_ = emscripten_get_now();
         return true;
     }
@@ -80,20 +97,19 @@ public:
         const float dt = float((now - last_) / 1000.0);
         last_ = now;
 
-        UpdateScreen();
         glfwPollEvents();
-        session_.SetLiveStick(Stick());
+        Sync();
+        const Vec2 stick = session_.engine().Get<UiSystem>().DeviceDirection();
+        // Only changes go to the session, so that idle devices do not override an input script.
+        if (!stick.ExactlyEquals(lastStick_)) session_.SetLiveStick(stick), lastStick_ = stick;
 
-        glViewport(0, 0, canvasWidth_, canvasHeight_);
-        glClearColor(0.11f, 0.17f, 0.23f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bool go_on = false;
+        bool more = false;
         try {
-            go_on = session_.Step(dt);
+            more = session_.Step(dt);
         } catch (const std::exception& e) {
             ShowError(std::string("the game stopped: ") + e.what());
         }
-        if (!go_on) emscripten_cancel_main_loop();
+        if (!more) emscripten_cancel_main_loop();
     }
 
 private:
@@ -102,100 +118,96 @@ private:
         return false;
     }
 
-    void UpdateScreen() {
+    /// Canvas size into the engine's screen, keys and gamepad into the UI.
+    void Sync() {
         int w = 0, h = 0;
         emscripten_get_canvas_element_size(kCanvas, &w, &h);
         double cssW = 0, cssH = 0;
         emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-        canvasWidth_ = w;
-        canvasHeight_ = h;
-        Screen& screen = session_.engine().Get<Screen>();
-        if (w > 0 && h > 0) {
-            screen.width = w;
-            screen.height = h;
-        }
-        if (cssW > 0) screen.pixelRatio = float(w / cssW);
+        Engine& engine = session_.engine();
+        Screen& screen = engine.Get<Screen>();
+        if (w > 0 && h > 0) width_ = screen.width = w, height_ = screen.height = h;
+        cssToPixels_ = cssW > 0 ? float(w / cssW) : 1.0f;
+        screen.pixelRatio = cssToPixels_;
+        UiSystem& ui = engine.Get<UiSystem>();
+        ui.SetKeyboard(Keys());
+        ui.SetGamepad(Gamepad());
     }
 
-    /// Canvas pixels per CSS pixel, for touch positions (which the browser gives in CSS pixels).
-    float CssToCanvas() const {
-        double cssW = 0, cssH = 0;
-        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-        return cssW > 0 ? float(canvasWidth_ / cssW) : 1.0f;
+    /// Canvas coordinates (the browser's GLFW gives canvas pixels, y down) to screen pixels (y up).
+    Vec2 CanvasToScreen(double x, double y) const { return {float(x), float(height_) - float(y)}; }
+
+    void OnMouseButton(int button, int action) {
+        if (button != GLFW_MOUSE_BUTTON_LEFT || touching_) return;
+        double x = 0, y = 0;
+        glfwGetCursorPos(window_, &x, &y);
+        UiSystem& ui = session_.engine().Get<UiSystem>();
+        if (action == GLFW_PRESS)
+            ui.PointerDown(CanvasToScreen(x, y));
+        else if (action == GLFW_RELEASE)
+            ui.PointerUp(CanvasToScreen(x, y));
     }
 
+    void OnCursor(double x, double y) {
+        if (!touching_) session_.engine().Get<UiSystem>().PointerMove(CanvasToScreen(x, y));
+    }
+
+    /// The first finger down is the pointer until it lifts; other fingers are ignored.
     static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
         auto& app = *static_cast<WebApp*>(user);
-        const float scale = app.CssToCanvas();
+        UiSystem& ui = app.session_.engine().Get<UiSystem>();
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            const float x = float(t.targetX) * scale, y = float(t.targetY) * scale;
-            Drag& d = app.drag_;
+            // Touch positions are CSS pixels from the canvas's top left.
+            const Vec2 p = app.CanvasToScreen(t.targetX * app.cssToPixels_, t.targetY * app.cssToPixels_);
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-                if (!d.active) d = Drag{true, t.identifier, x, y, x, y};
-            } else if (d.active && d.touchId == t.identifier) {
+                if (app.touching_) continue;
+                app.touching_ = true;
+                app.touchId_ = t.identifier;
+                ui.PointerDown(p);
+            } else if (app.touching_ && t.identifier == app.touchId_) {
                 if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                    d.x = x;
-                    d.y = y;
+                    ui.PointerMove(p);
                 } else {
-                    d.active = false;
+                    app.touching_ = false;
+                    ui.PointerUp(p);
                 }
             }
         }
-        return EM_TRUE; // no page scrolling, no mouse events made up from touches
+        return EM_TRUE; // no page scrolling or zooming, and no mouse events made up from the touches
     }
 
-    void UpdateMouseDrag() {
-        if (drag_.active && drag_.touchId >= 0) return; // a finger has it
-        double mx = 0, my = 0;
-        glfwGetCursorPos(window_, &mx, &my);
-        const bool down = glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
-        if (down && !drag_.active)
-            drag_ = Drag{true, -1, float(mx), float(my), float(mx), float(my)};
-        else if (down) {
-            drag_.x = float(mx);
-            drag_.y = float(my);
-        } else if (drag_.active) {
-            drag_.active = false;
-        }
-    }
-
-    /// The joystick deflection: a drag wins, then the keys, then the first gamepad's left stick.
-    Vec2 Stick() {
-        UpdateMouseDrag();
-        if (drag_.active) {
-            const float radius = kDragRadius * float(std::min(canvasWidth_, canvasHeight_));
-            if (radius <= 0) return {};
-            Vec2 v{(drag_.x - drag_.baseX) / radius, (drag_.baseY - drag_.y) / radius};
-            const float len = std::sqrt(v.x * v.x + v.y * v.y);
-            return len > 1.0f ? Vec2{v.x / len, v.y / len} : v;
-        }
+    Vec2 Keys() const {
         auto key = [&](int a, int b) {
             return glfwGetKey(window_, a) == GLFW_PRESS || glfwGetKey(window_, b) == GLFW_PRESS;
         };
         Vec2 k{float(key(GLFW_KEY_D, GLFW_KEY_RIGHT)) - float(key(GLFW_KEY_A, GLFW_KEY_LEFT)),
                float(key(GLFW_KEY_W, GLFW_KEY_UP)) - float(key(GLFW_KEY_S, GLFW_KEY_DOWN))};
-        if (k.x != 0 || k.y != 0) {
-            const float len = std::sqrt(k.x * k.x + k.y * k.y);
-            return {k.x / len, k.y / len};
-        }
-        if (glfwJoystickPresent(GLFW_JOYSTICK_1)) {
-            int count = 0;
-            const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
-            if (axes && count >= 2) {
-                Vec2 g{axes[0], -axes[1]};
-                const float len = std::sqrt(g.x * g.x + g.y * g.y);
-                if (len > kGamepadDeadZone) return len > 1.0f ? Vec2{g.x / len, g.y / len} : g;
-            }
-        }
-        return {};
+        float m = k.Magnitude();
+        return m > 0 ? k / m : k;
+    }
+
+    /// The first gamepad's left stick (the browser's GLFW has joysticks, not the gamepad mapping).
+    static Vec2 Gamepad() {
+        if (!glfwJoystickPresent(GLFW_JOYSTICK_1)) return {};
+        int count = 0;
+        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
+        if (!axes || count < 2) return {};
+        Vec2 g{axes[0], -axes[1]};
+        float m = g.Magnitude();
+        if (m < kGamepadDeadZone) return {};
+        return m > 1 ? g / m : g;
     }
 
     Session session_;
+    GlRenderer renderer_;
     GLFWwindow* window_ = nullptr;
-    Drag drag_;
-    int canvasWidth_ = 540, canvasHeight_ = 960;
+    int width_ = 540, height_ = 960;
+    float cssToPixels_ = 1.0f;
+    bool touching_ = false;
+    long touchId_ = -1;
+    Vec2 lastStick_{};
     double last_ = 0;
 };
 
