@@ -8,7 +8,24 @@ namespace rt {
 
 namespace {
 constexpr uint32_t kLeafSize = 4;
+
+// Plain comparisons: std::fmin and std::fmax are library calls here and dominated the build.
+inline Vec3 Lo(Vec3 a, Vec3 b) {
+    return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
 }
+inline Vec3 Hi(Vec3 a, Vec3 b) {
+    return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
+}
+
+// Spreads the low 10 bits of v to every third bit.
+inline uint32_t Spread(uint32_t v) {
+    v = (v | (v << 16)) & 0x030000FF;
+    v = (v | (v << 8)) & 0x0300F00F;
+    v = (v | (v << 4)) & 0x030C30C3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+} // namespace
 
 void TriangleBvh::Clear() {
     triangles_.clear();
@@ -29,7 +46,7 @@ void TriangleBvh::Build(const Mesh& mesh) {
                 size_t(c) >= v.size())
                 continue;
             shapes::Triangle t{v[size_t(a)], v[size_t(b)], v[size_t(c)]};
-            Bounds bb{Vec3::Min(Vec3::Min(t.a, t.b), t.c), Vec3::Max(Vec3::Max(t.a, t.b), t.c)};
+            Bounds bb{Lo(Lo(t.a, t.b), t.c), Hi(Hi(t.a, t.b), t.c)};
             triangles_.push_back(t);
             triBounds_.push_back(bb);
             centroids_.push_back((t.a + t.b + t.c) / 3.0f);
@@ -37,9 +54,25 @@ void TriangleBvh::Build(const Mesh& mesh) {
     }
     uint32_t n = uint32_t(triangles_.size());
     if (n == 0) return;
+    // Order the triangles along a Morton curve of their centroids once; halving that order then gives
+    // spatially coherent nodes without partitioning at every level (cheap enough to rebuild every frame).
+    Bounds cb{centroids_[0], centroids_[0]};
+    for (const Vec3& p : centroids_)
+        cb.min = Lo(cb.min, p), cb.max = Hi(cb.max, p);
+    Vec3 ext = cb.Size();
+    auto scale = [](float e) { return e > 0 ? 1023.0f / e : 0.0f; };
+    Vec3 s{scale(ext.x), scale(ext.y), scale(ext.z)};
+    keys_.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        Vec3 q = Vec3::Scale(centroids_[i] - cb.min, s);
+        auto cell = [](float f) { return uint32_t(f < 1023.0f ? f : 1023.0f); };
+        uint32_t code = Spread(cell(q.x)) | (Spread(cell(q.y)) << 1) | (Spread(cell(q.z)) << 2);
+        keys_[i] = (uint64_t(code) << 32) | i;
+    }
+    std::sort(keys_.begin(), keys_.end());
     order_.resize(n);
     for (uint32_t i = 0; i < n; ++i)
-        order_[i] = i;
+        order_[i] = uint32_t(keys_[i]);
     nodes_.reserve(2 * n);
     nodes_.push_back({});
     buildStack_.clear();
@@ -48,30 +81,18 @@ void TriangleBvh::Build(const Mesh& mesh) {
         BuildItem item = buildStack_.back();
         buildStack_.pop_back();
         Bounds box = triBounds_[order_[item.begin]];
-        Bounds cbox{centroids_[order_[item.begin]], centroids_[order_[item.begin]]};
         for (uint32_t i = item.begin + 1; i < item.end; ++i) {
             const Bounds& b = triBounds_[order_[i]];
-            box.Encapsulate(b.min), box.Encapsulate(b.max);
-            cbox.Encapsulate(centroids_[order_[i]]);
+            box.min = Lo(box.min, b.min), box.max = Hi(box.max, b.max);
         }
         nodes_[item.node].box = box;
         uint32_t count = item.end - item.begin;
-        Vec3 ext = cbox.Size();
-        if (count <= kLeafSize || (ext.x <= 0 && ext.y <= 0 && ext.z <= 0)) {
+        if (count <= kLeafSize) {
             nodes_[item.node].first = item.begin;
             nodes_[item.node].count = count;
             continue;
         }
-        int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
         uint32_t mid = item.begin + count / 2;
-        const auto& cen = centroids_;
-        // Ties broken by index keep the build deterministic whatever nth_element does with equal keys.
-        std::nth_element(order_.begin() + item.begin, order_.begin() + mid, order_.begin() + item.end,
-                         [&cen, axis](uint32_t a, uint32_t b) {
-                             float ka = axis == 0 ? cen[a].x : (axis == 1 ? cen[a].y : cen[a].z);
-                             float kb = axis == 0 ? cen[b].x : (axis == 1 ? cen[b].y : cen[b].z);
-                             return ka < kb || (ka == kb && a < b);
-                         });
         uint32_t left = uint32_t(nodes_.size());
         nodes_.push_back({});
         nodes_.push_back({});

@@ -42,6 +42,7 @@ private:
     std::vector<Bounds> triBounds_;
     std::vector<Vec3> centroids_;
     std::vector<uint32_t> order_;
+    std::vector<uint64_t> keys_; ///< Morton code << 32 | triangle, for the build
     std::vector<Node> nodes_;
     struct BuildItem {
         uint32_t node, begin, end;
