@@ -33,7 +33,8 @@ void TweenCore::MoveTo(double t) {
     t = std::clamp(t, 0.0, FullDuration());
     long long to = LoopAt(t);
     if (t >= position_ || !started_) {
-        for (long long cur = LoopAt(position_); cur < to; ++cur) {
+        // Loop ends are replayed one by one (sequence callbacks run in each), at most 64 per move.
+        for (long long cur = std::max(LoopAt(position_), to - 64); cur < to; ++cur) {
             Render(cur, duration);
             if (killed_) return; // a callback on the way ended it
             if (loopType == LoopType::Restart) OnLoopRestart();
