@@ -318,7 +318,9 @@ int RunRenderTest(const AppOptions& options) {
     try {
         renderer.Init();
         if (!options.contentDir.empty()) renderer.contentRoot = options.contentDir;
-        BuildRenderTestScene(engine);
+        RenderTestSceneSize size;
+        size.contentRoot = options.contentDir;
+        BuildRenderTestScene(engine, size);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lassoland: %s\n", e.what());
         return 2;

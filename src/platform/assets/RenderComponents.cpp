@@ -4,9 +4,9 @@
 //   plane
 //   {"type": "MeshFilter", "mesh": {"model": "models/post.gltf", "name": "Post"}}  // a mesh of a model (the
 //                                                                                // first without a name)
-//   {"type": "MeshRenderer", "material": "post_neutral", "shadowCasting": false}
+//   {"type": "MeshRenderer", "material": {"material": "post_neutral"}, "shadowCasting": false}
 //   {"type": "ModelView", "model": "models/tree_round.gltf"}            // the whole model under the object
-//   {"type": "LineRenderer", "material": "rope", "startWidth": 0.2, "endWidth": 0.2}
+//   {"type": "LineRenderer", "material": {"material": "rope"}, "startWidth": 0.2, "endWidth": 0.2}
 //   {"type": "SpriteRenderer", "sprite": "textures/halo.png", "size": [1.5, 1.5], "facing": "Ground"}
 //   {"type": "ParticleSystem", "burstCount": 24, "lifetime": 0.6, "sprite": "textures/spark.png"}
 //   {"type": "Camera", "fieldOfView": 55}, {"type": "Light", "intensity": 1, "ambientColor": "#8c94a6"}

@@ -22,6 +22,7 @@ namespace {
 constexpr GLuint kPos = 0, kUv = 1, kColor = 2, kModel = 3;
 
 struct Opaque {
+    float depth; ///< distance along the view, for front-to-back order inside a batch
     uint64_t material;
     const Mesh* mesh;
     int subMesh;
@@ -312,7 +313,14 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                 for (int s = 0; s < int(g->subMeshes.size()); ++s) {
                     if (g->subMeshes[size_t(s)].count == 0) continue;
                     Material* m = matFor(s);
-                    Opaque o{m->id(), f->sharedMesh.get(), s, r->receiveShadows, r->shadowCasting, m, g,
+                    Opaque o{Vec3::Dot(b.Center() - eye, camFwd),
+                             m->id(),
+                             f->sharedMesh.get(),
+                             s,
+                             r->receiveShadows,
+                             r->shadowCasting,
+                             m,
+                             g,
                              model};
                     if (r->shadowCasting && !m->transparent) casters.push_back(o);
                     if (!inView) continue;
@@ -425,7 +433,6 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         glUniform3f(P.U("u_lightColor"), lc.r * li, lc.g * li, lc.b * li);
         glUniform3f(P.U("u_ambient"), amb.r, amb.g, amb.b);
         glUniform1f(P.U("u_shadowStrength"), light ? light->shadowStrength : 0.0f);
-        glUniform1f(P.U("u_texelSize"), shadowsOn ? 1.0f / float(shadowMapSize) : 0.0f);
         glUniform1i(P.U("u_tex"), 0);
         glUniform1i(P.U("u_shadow"), 1);
         glActiveTexture(GL_TEXTURE1);
@@ -457,7 +464,8 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-            return a.receive < b.receive;
+            if (a.receive != b.receive) return a.receive < b.receive;
+            return a.depth < b.depth; // near first: hidden fragments fail the depth test early
         });
         I.instanceData.resize(opaque.size() * 16);
         for (size_t i = 0; i < opaque.size(); ++i)

@@ -47,7 +47,6 @@ uniform vec3 u_eye;
 uniform float u_lit;
 uniform float u_shadowOn;
 uniform float u_shadowStrength;
-uniform float u_texelSize;
 in vec3 v_world;
 in vec2 v_uv;
 in vec4 v_color;
@@ -67,11 +66,8 @@ void main() {
             if (lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
                 float bias = 0.0015 + 0.003 * (1.0 - ndl);
                 float d = lp.z - bias;
-                float t = u_texelSize;
-                lit = 0.25 * (texture(u_shadow, vec3(lp.xy + vec2(-t, -t) * 0.5, d)) +
-                              texture(u_shadow, vec3(lp.xy + vec2(t, -t) * 0.5, d)) +
-                              texture(u_shadow, vec3(lp.xy + vec2(-t, t) * 0.5, d)) +
-                              texture(u_shadow, vec3(lp.xy + vec2(t, t) * 0.5, d)));
+                // One lookup: linear filtering of a depth-compare texture already blends 2×2 texels.
+                lit = texture(u_shadow, vec3(lp.xy, lp.z - bias));
             }
         }
         float direct = ndl * mix(1.0, lit, u_shadowStrength);

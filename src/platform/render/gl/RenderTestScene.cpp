@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/Camera.h"
+#include "platform/render/GltfModel.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -67,12 +68,41 @@ void BuildRenderTestScene(Engine& e, RenderTestSceneSize size) {
     MaterialPtr taken[4];
     for (int i = 0; i < 4; ++i)
         taken[i] = Colour("taken", colours[i]);
+    ModelDataPtr postModel, characterModel;
+    if (!size.contentRoot.empty()) {
+        try {
+            postModel = GltfModel::Load(size.contentRoot + "/models/post.gltf");
+            characterModel = GltfModel::Load(size.contentRoot + "/models/character.gltf");
+            const char* atlases[4] = {"red", "blue", "yellow", "berry"};
+            for (int i = 0; i < 4; ++i) {
+                MaterialDesc d;
+                d.name = atlases[i];
+                d.texture = Texture::Load(size.contentRoot + "/textures/atlas_" + atlases[i] + ".png");
+                taken[i] = Material::Create(d);
+            }
+            MaterialDesc d;
+            d.texture = Texture::Load(size.contentRoot + "/textures/atlas_neutral.png");
+            neutral = Material::Create(d);
+        } catch (const std::exception&) {
+            postModel = characterModel = nullptr; // fall back to code-made shapes
+        }
+    }
+    auto withModel = [&](const ModelDataPtr& model, const MaterialPtr& m, Vec3 pos) -> GameObject& {
+        GameObject& o = GltfModel::Instantiate(*model);
+        o.transform().SetPosition(pos);
+        for (MeshRenderer* r : o.transform().GetComponentsInChildren<MeshRenderer>())
+            r->SetSharedMaterial(m);
+        return o;
+    };
     int side = int(std::ceil(std::sqrt(float(size.posts))));
     for (int i = 0; i < size.posts; ++i) {
         float x = (float(i % side) - float(side - 1) * 0.5f) * 1.6f,
               z = (float(i / side) - float(side - 1) * 0.5f) * 1.6f;
         MaterialPtr m = (i % 7 == 0) ? taken[(i / 7) % 4] : neutral;
-        MeshObject(e, "Post", post, m, {x, 0, z});
+        if (postModel)
+            withModel(postModel, m, {x, 0, z});
+        else
+            MeshObject(e, "Post", post, m, {x, 0, z});
     }
 
     // Characters: capsules with a nose showing where they face.
@@ -81,6 +111,12 @@ void BuildRenderTestScene(Engine& e, RenderTestSceneSize size) {
     for (int i = 0; i < size.characters; ++i) {
         float a = float(i) / float(std::max(1, size.characters)) * 2 * kPi;
         Vec3 p{std::cos(a) * 4.0f + 0.8f, 0, std::sin(a) * 4.0f + 0.8f};
+        if (characterModel) {
+            withModel(characterModel, taken[i % 4], p)
+                .transform()
+                .SetRotation(Quat::Euler(0, float(i) * 90.0f, 0));
+            continue;
+        }
         GameObject& c = MeshObject(e, i == 0 ? "Player" : "Opponent", body, taken[i % 4], p);
         c.transform().SetRotation(Quat::Euler(0, float(i) * 90.0f, 0));
         MeshObject(e, "Nose", nose, neutral, {0, 1.05f, 0.35f}, &c.transform());
