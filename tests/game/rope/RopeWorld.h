@@ -2,6 +2,7 @@
 // A small world for the rope tests: posts that ropes wrap, and characters built as the character template
 // builds them (rope child with its body and end box, detection child), moved by hand frame by frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,8 @@ struct CharacterOptions {
     bool player = true;
     bool areaChecker = false;
     std::string name = "Character";
+    /// Adds more components to the rope's object before anything is awoken.
+    std::function<void(rt::GameObject&)> decorateRope;
 };
 
 inline Orvo::AtlasHolderPtr MakeAtlas(const std::string& name, rt::Rgba color) {
@@ -150,6 +153,7 @@ public:
         auto& endBox = end.AddComponent<rt::BoxCollider>();
         endBox.SetSize({1.0f, 1.0f, 2.0f});
         endBox.SetEnabled(false);
+        if (o.decorateRope) o.decorateRope(ropeObject);
         engine.EndBuild();
         return rc;
     }

@@ -160,8 +160,8 @@ TEST(RopeUnwrap, SwingingBackUnwrapsUnlessTheFollowerTurnedMoreThan240Degrees) {
         w.Step();
         c.line->ResetRope({}, &anchor);
         w.Step();
-        // 5 degrees a frame: the rope catches on the post with an outer angle of about 55 degrees, so only the
-        // lock keeps it wrapped once the character comes round towards the bend's side again.
+        // 5 degrees a frame: the rope catches on the post with an outer angle of about 55 degrees, so only
+        // the lock keeps it wrapped once the character comes round towards the bend's side again.
         w.Orbit(c, {0, 0, 0}, 2.0f, 165, k.orbitTo, 5.0f);
         ASSERT_GT(PointsOn(*c.line, post), 0) << k.orbitTo;
         w.Orbit(c, {0, 0, 0}, 2.0f, k.orbitTo, k.then, 5.0f);

@@ -1,0 +1,108 @@
+// Running into ropes: cutting another character's rope, one's own, and the end box where it does not count.
+
+#include <gtest/gtest.h>
+
+#include "RopeWorld.h"
+#include "game/rope/ILineCutter.h"
+
+namespace {
+
+using rope_test::CharacterOptions;
+using rope_test::RopeCharacter;
+using rope_test::RopeWorld;
+using rt::Vec3;
+
+/// Stands in for the rope's splitter: records where it was asked to cut.
+class RecordingCutter : public rt::Component, public Orvo::Entity::Line::ILineCutter {
+public:
+    std::vector<Vec3> cuts;
+    void CutLine(Vec3 cutPoint) override { cuts.push_back(cutPoint); }
+};
+
+struct CutWatch {
+    int cuts = 0;
+    Vec3 ownerAt;
+};
+
+CharacterOptions WithCutter(CharacterOptions o) {
+    o.decorateRope = [](rt::GameObject& rope) { rope.AddComponent<RecordingCutter>(); };
+    return o;
+}
+
+TEST(RopeCut, RunningIntoAnotherRopeCutsItOnce) {
+    RopeWorld w;
+    RopeCharacter b = w.MakeCharacter({0, 0, 0}, WithCutter({.player = false, .name = "B"}));
+    RopeCharacter a = w.MakeCharacter({-3, 0, 2.5f}, {.player = true, .name = "A"});
+    CutWatch watch;
+    b.collision->OnCut.Subscribe(nullptr, [&] {
+        ++watch.cuts;
+        watch.ownerAt = a.position();
+    });
+    w.Step();
+    b.line->ShowLine();
+    w.WalkTo(b, {0, 0, 5});
+    ASSERT_TRUE(b.bodyCollider->enabled()); // solid a quarter second after it was shown
+    w.WalkTo(a, {3, 0, 2.5f});
+    w.Step(30);
+
+    EXPECT_EQ(watch.cuts, 1);
+    EXPECT_TRUE(b.body->isCut);
+    auto* cutter = b.renderer->GetComponent<RecordingCutter>();
+    ASSERT_EQ(cutter->cuts.size(), 1u);
+    // Two thirds of a unit in front of the cutting character, which walks along +x.
+    EXPECT_EQ(cutter->cuts[0], watch.ownerAt + Vec3(1 / 1.5f, 0, 0));
+    EXPECT_TRUE(a.animator->GetBool("Cut"));
+    EXPECT_TRUE(b.animator->GetBool("Fall"));
+    EXPECT_FALSE(a.animator->GetBool("Fall"));
+    // The cut rope is no longer solid and its owner senses nothing more.
+    EXPECT_FALSE(b.bodyCollider->enabled());
+    EXPECT_FALSE(b.detection->gameObject().activeSelf());
+    EXPECT_FALSE(a.body->isCut);
+
+    // A second cut of the same rope, as from a second character in the same frame, changes nothing.
+    b.body->BreakRope({0, 0, 1});
+    EXPECT_EQ(watch.cuts, 1);
+    EXPECT_EQ(cutter->cuts.size(), 1u);
+}
+
+// The character's rope runs from (0, 0, 0) to (4, 0, 4), back to (−4, 0, 2) and on to the character, which
+// then walks east across the first stretch, its last stretch trailing behind it; or walks away south.
+TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
+    struct Case {
+        const char* name;
+        bool player;
+        bool crossesOwnRope;
+        bool standsOnOwnArea;
+        bool cut;
+    };
+    for (const Case& k : {Case{"player crossing", true, true, false, true},
+                          Case{"opponent crossing", false, true, false, false},
+                          Case{"player inside its area", true, true, true, false},
+                          Case{"player near its end", true, false, false, false}}) {
+        RopeWorld w;
+        RopeCharacter c =
+            w.MakeCharacter({-3, 0, 2}, {.player = k.player, .areaChecker = k.standsOnOwnArea, .name = "C"});
+        if (k.standsOnOwnArea) w.AreaPiece({0, -0.15f, 0}, 30, c.creator);
+        int cuts = 0;
+        c.collision->OnCut.Subscribe(nullptr, [&] { ++cuts; });
+        w.Step(40);
+        c.line->ShowLine();
+        c.line->ropePoints.clear();
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{4, 0, 4}, Vec3{-4, 0, 2}, Vec3{-3, 0, 2}})
+            c.line->ropePoints.push_back(std::make_shared<Orvo::RopePoint>(p, Vec3{}, nullptr));
+        w.Step(20);
+        if (k.standsOnOwnArea) {
+            ASSERT_TRUE(c.checker->isInside());
+            // Shown by hand while standing inside: make it solid as a rope outside would be.
+            for (rt::Collider* col : c.renderer->GetComponentsInChildren<rt::Collider>(true))
+                col->SetEnabled(true);
+        }
+        ASSERT_TRUE(c.bodyCollider->enabled());
+        w.WalkTo(c, k.crossesOwnRope ? Vec3{3, 0, 2} : Vec3{-3, 0, -3});
+        w.Step(20);
+        EXPECT_EQ(cuts, k.cut ? 1 : 0) << k.name;
+        EXPECT_EQ(c.body->isCut, k.cut) << k.name;
+    }
+}
+
+} // namespace
