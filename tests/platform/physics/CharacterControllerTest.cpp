@@ -137,3 +137,18 @@ TEST(CharacterController, LayersThatDoNotMeetDoNotBlock) {
         c.Move({5.0f * kDt, 0, 0});
     EXPECT_NEAR(c.transform().position().x, 2.0f, 1e-3f);
 }
+
+TEST(CharacterController, SameMovesGiveTheSameResultBitForBit) {
+    auto run = [] {
+        TestWorld w;
+        w.Ground();
+        for (int i = 0; i < 20; ++i)
+            w.Post({float(i % 5) * 1.7f - 3, 0, float(i / 5) * 1.7f - 2});
+        auto& c = w.Character({-6, kFeet, 0.3f});
+        for (int i = 0; i < 300; ++i)
+            c.Move(Vec3{std::cos(float(i) * 0.05f), -0.2f, std::sin(float(i) * 0.03f)} * (6 * kDt));
+        return c.transform().position();
+    };
+    Vec3 a = run(), b = run();
+    EXPECT_TRUE(a.ExactlyEquals(b));
+}
