@@ -88,54 +88,64 @@ std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdges(int vertexCount,
     const size_t triangleCount = triangleArray.size() / 3;
     std::vector<Edge> edges;
     edges.reserve(triangleArray.size());
-    // Edges met low index first, in the order made; their (low, high) keys sorted for the second pass.
-    std::vector<std::pair<uint64_t, uint32_t>> keys;
-    keys.reserve(triangleArray.size());
+    // The chain walk of the reference, per (low, high) vertex pair: edges made low index first, in the order
+    // made, and the earliest of them that may still be unpaired. An open-addressing table finds the pair.
+    constexpr uint32_t kNone = UINT32_MAX;
+    constexpr uint64_t kEmpty = UINT64_MAX;
+    size_t capacity = 16;
+    while (capacity < 2 * triangleArray.size())
+        capacity *= 2;
+    std::vector<uint64_t> keys(capacity, kEmpty);
+    std::vector<uint32_t> cursor(capacity), tail(capacity);
+    std::vector<uint32_t> nextSame; // per edge made low index first, the next one with the same pair
+    nextSame.reserve(triangleArray.size());
+    auto slotOf = [&](uint64_t key) {
+        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
+        while (keys[slot] != kEmpty && keys[slot] != key)
+            slot = (slot + 1) & (capacity - 1);
+        return slot;
+    };
     auto key = [](int lo, int hi) { return (uint64_t(uint32_t(lo)) << 32) | uint32_t(hi); };
-    for (size_t a = 0; a < triangleCount; ++a) {
-        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
-        int i1 = triangleArray[3 * a + 2];
-        for (size_t b = 0; b < 3; ++b) {
-            const int i2 = triangleArray[3 * a + b];
-            if (i1 < i2) {
-                keys.push_back({key(i1, i2), uint32_t(edges.size())});
-                edges.push_back(MakeEdge(i1, i2, int(a)));
-            }
-            i1 = i2;
-        }
-    }
-    // A vertex's chain lists its edges in the order made, so among edges with the same key the earliest
-    // still unpaired one is taken; the pairs sort by key, then by that order.
-    std::sort(keys.begin(), keys.end());
-    // Per run of equal keys, the first entry that may still be unpaired (entries never become unpaired
-    // again).
-    std::vector<uint32_t> cursor(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k)
-        cursor[k] = uint32_t(k);
 
     for (size_t a = 0; a < triangleCount; ++a) {
         if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
         int i1 = triangleArray[3 * a + 2];
         for (size_t b = 0; b < 3; ++b) {
             const int i2 = triangleArray[3 * a + b];
+            if (i1 < i2) {
+                const uint32_t e = uint32_t(edges.size());
+                edges.push_back(MakeEdge(i1, i2, int(a)));
+                nextSame.push_back(kNone);
+                const uint64_t k = key(i1, i2);
+                const size_t slot = slotOf(k);
+                if (keys[slot] == kEmpty) {
+                    keys[slot] = k, cursor[slot] = e, tail[slot] = e;
+                } else {
+                    nextSame[tail[slot]] = e, tail[slot] = e;
+                }
+            }
+            i1 = i2;
+        }
+    }
+    for (size_t a = 0; a < triangleCount; ++a) {
+        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
+        int i1 = triangleArray[3 * a + 2];
+        for (size_t b = 0; b < 3; ++b) {
+            const int i2 = triangleArray[3 * a + b];
             if (i1 > i2) {
-                const uint64_t k = key(i2, i1);
-                auto it = std::lower_bound(keys.begin(), keys.end(), std::pair<uint64_t, uint32_t>{k, 0});
+                const size_t slot = slotOf(key(i2, i1));
                 bool foundEdge = false;
-                if (it != keys.end() && it->first == k) {
-                    const size_t run = size_t(it - keys.begin());
-                    size_t pos = cursor[run];
-                    while (pos < keys.size() && keys[pos].first == k) {
-                        Edge& edge = edges[keys[pos].second];
-                        if (edge.faceIndex[0] == edge.faceIndex[1]) {
-                            edge.faceIndex[1] = int(a);
-                            foundEdge = true;
-                            if (edge.faceIndex[0] != edge.faceIndex[1]) ++pos;
-                            break;
-                        }
-                        ++pos;
+                if (keys[slot] != kEmpty) {
+                    // Paired edges never become unpaired again, so the cursor only moves on.
+                    uint32_t e = cursor[slot];
+                    while (e != kNone && edges[e].faceIndex[0] != edges[e].faceIndex[1])
+                        e = nextSame[e];
+                    if (e != kNone) {
+                        edges[e].faceIndex[1] = int(a);
+                        foundEdge = true;
+                        if (edges[e].faceIndex[0] != edges[e].faceIndex[1]) e = nextSame[e];
                     }
-                    cursor[run] = uint32_t(pos);
+                    cursor[slot] = e;
                 }
                 if (!foundEdge) edges.push_back(MakeEdge(i1, i2, int(a)));
             }

@@ -62,10 +62,12 @@ public:
         for (size_t c = 0; c + 1 < start_.size(); ++c)
             start_[c + 1] += start_[c];
         items_.resize(n);
+        coords_.resize(n);
         slot_.resize(n);
         end_.assign(start_.begin(), start_.end() - 1);
         for (size_t i = 0; i < n; ++i) {
             slot_[i] = end_[cellOf[i]];
+            coords_[end_[cellOf[i]]] = pts[i];
             items_[end_[cellOf[i]]++] = uint32_t(i);
         }
         cellOf_ = std::move(cellOf);
@@ -77,18 +79,20 @@ public:
 
     /// Takes a point out of its cell (clipped ears' middle points can spoil nothing more).
     void Remove(uint32_t p) {
-        const uint32_t cell = cellOf_[p], last = items_[--end_[cell]];
+        const uint32_t cell = cellOf_[p], lastSlot = --end_[cell], last = items_[lastSlot];
         items_[slot_[p]] = last;
+        coords_[slot_[p]] = coords_[lastSlot];
         slot_[last] = slot_[p];
         --blockLive_[BlockOf(cell)];
     }
 
-    int CellX(double x) const { return Clamp(std::floor((x - minX_) * sx_), nx_); }
-    int CellY(double y) const { return Clamp(std::floor((y - minY_) * sy_), ny_); }
+    int CellX(double x) const { return Clamp((x - minX_) * sx_, nx_); }
+    int CellY(double y) const { return Clamp((y - minY_) * sy_, ny_); }
     double Diagonal() const { return std::hypot(maxX_ - minX_, maxY_ - minY_); }
 
-    /// Calls f(point index) for the points in cells cx0..cx1 × cy0..cy1; true as soon as f returns true.
-    /// Blocks of cells without points left are skipped whole: late in the clipping most of the grid is empty.
+    /// Calls f(point index, point) for the points in cells cx0..cx1 × cy0..cy1; true as soon as f returns
+    /// true. Blocks of cells without points left are skipped whole: late in the clipping most of the grid is
+    /// empty.
     template <class F> bool AnyInCells(int cx0, int cx1, int cy0, int cy1, F&& f) const {
         for (int by = cy0 / kBlock; by <= cy1 / kBlock; ++by) {
             for (int bx = cx0 / kBlock; bx <= cx1 / kBlock; ++bx) {
@@ -99,7 +103,7 @@ public:
                     const size_t row = size_t(cy) * size_t(nx_);
                     for (size_t c = row + size_t(x0), last = row + size_t(x1); c <= last; ++c)
                         for (uint32_t k = start_[c]; k < end_[c]; ++k)
-                            if (f(items_[k])) return true;
+                            if (f(items_[k], coords_[k])) return true;
                 }
             }
         }
@@ -146,14 +150,14 @@ public:
             double xa = origin + (crossLo - spread - crossOrigin) / slope;
             double xb = origin + (crossHi + spread - crossOrigin) / slope;
             if (xa > xb) std::swap(xa, xb);
-            first = std::max(first, Clamp(std::floor((xa - lo) * scale) - 1, count));
-            last = std::min(last, Clamp(std::floor((xb - lo) * scale) + 1, count));
+            first = std::max(first, Clamp((xa - lo) * scale - 1, count));
+            last = std::min(last, Clamp((xb - lo) * scale + 1, count));
         }
         if (std::isfinite(s0) && std::isfinite(s1)) {
             double m0 = origin + s0 * main, m1 = origin + s1 * main;
             if (m0 > m1) std::swap(m0, m1);
-            first = std::max(first, Clamp(std::floor((m0 - halfWidth - lo) * scale), count));
-            last = std::min(last, Clamp(std::floor((m1 + halfWidth - lo) * scale), count));
+            first = std::max(first, Clamp((m0 - halfWidth - lo) * scale, count));
+            last = std::min(last, Clamp((m1 + halfWidth - lo) * scale, count));
         }
         const int mid = std::clamp(alongX ? CellX(px) : CellY(py), first, last);
         for (int c = mid; c <= last; ++c)
@@ -164,6 +168,7 @@ public:
     }
 
 private:
+    // Cell index of a scaled coordinate: truncation is floor for the non-negative ones.
     static int Clamp(double c, int count) {
         if (!(c >= 0)) return 0;
         return c >= count ? count - 1 : int(c);
@@ -172,10 +177,11 @@ private:
     double minX_, maxX_, minY_, maxY_;
     double sx_ = 0, sy_ = 0;
     int nx_ = 1, ny_ = 1;
-    std::vector<uint32_t> start_; ///< per cell, row by row, the first entry in items_, plus an end entry
-    std::vector<uint32_t> end_;   ///< per cell, one past its last point still in the polygon
-    std::vector<uint32_t> items_; ///< point indices, cell by cell
-    std::vector<uint32_t> slot_;  ///< per point, its place in items_
+    std::vector<uint32_t> start_;  ///< per cell, row by row, the first entry in items_, plus an end entry
+    std::vector<uint32_t> end_;    ///< per cell, one past its last point still in the polygon
+    std::vector<uint32_t> items_;  ///< point indices, cell by cell
+    std::vector<rt::Vec2> coords_; ///< their coordinates, in the same order
+    std::vector<uint32_t> slot_;   ///< per point, its place in items_
     std::vector<uint32_t> cellOf_;
     static constexpr int kBlock = 4;  ///< cells per side of a block
     int bx_ = 1;                      ///< blocks per row
@@ -276,19 +282,18 @@ public:
             const double turn = std::fabs(s.dx * e.dy - s.dy * e.dx);
             if (offset + reach * turn + s.w > 0.99 * e.w) continue;
             for (uint32_t p : e.points)
-                if (!removed[p] && spoils(p)) return true;
+                if (!removed[p] && spoils(p, points[p])) return true;
             return false;
         }
         const int index = int(entries_.size());
         Entry& e = entries_.emplace_back(Entry{s.px, s.py, s.dx, s.dy, 4.0 * s.w + 1e-4 * reach, {}});
-        grid.AnyInStrip(e.px, e.py, e.dx, e.dy, e.w, [&](uint32_t p) {
-            const double d =
-                std::fabs((double(points[p].x) - e.px) * e.dy - (double(points[p].y) - e.py) * e.dx);
+        grid.AnyInStrip(e.px, e.py, e.dx, e.dy, e.w, [&](uint32_t p, rt::Vec2 q) {
+            const double d = std::fabs((double(q.x) - e.px) * e.dy - (double(q.y) - e.py) * e.dx);
             if (d <= e.w) e.points.push_back(p), entryOf_[p] = index;
             return false;
         });
         for (uint32_t p : e.points)
-            if (spoils(p)) return true;
+            if (spoils(p, points[p])) return true;
         return false;
     }
 
@@ -336,17 +341,24 @@ std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points) {
                        vert[size_t(vN)],
                        vert[size_t(wN)]};
         if (CornerCross(t.A, t.B, t.C) <= std::numeric_limits<float>::denorm_min()) return false;
-        auto spoils = [&](uint32_t p) {
-            return int(p) != t.a && int(p) != t.b && int(p) != t.c &&
-                   InsideTriangle(t.A, t.B, t.C, points[p]);
+        auto spoils = [&](uint32_t p, rt::Vec2 q) {
+            return int(p) != t.a && int(p) != t.b && int(p) != t.c && InsideTriangle(t.A, t.B, t.C, q);
         };
         const SearchPlan plan = Plan(t, diagonal);
         switch (plan.kind) {
         case Search::Box:
             return !grid.AnyInBox(plan.x0, plan.y0, plan.x1, plan.y1, spoils);
         case Search::Strip:
-            if (std::isfinite(plan.s0) && std::isfinite(plan.s1))
+            if (std::isfinite(plan.s0) && std::isfinite(plan.s1)) {
+                // A short strip: its box is cheaper to search than its columns.
+                const double ax = plan.px + plan.s0 * plan.dx, ay = plan.py + plan.s0 * plan.dy;
+                const double bx = plan.px + plan.s1 * plan.dx, by = plan.py + plan.s1 * plan.dy;
+                const double x0 = std::min(ax, bx) - plan.w, x1 = std::max(ax, bx) + plan.w;
+                const double y0 = std::min(ay, by) - plan.w, y1 = std::max(ay, by) + plan.w;
+                if ((grid.CellX(x1) - grid.CellX(x0) + 1) * (grid.CellY(y1) - grid.CellY(y0) + 1) <= 6)
+                    return !grid.AnyInBox(x0, y0, x1, y1, spoils);
                 return !grid.AnyInStrip(plan.px, plan.py, plan.dx, plan.dy, plan.w, spoils, plan.s0, plan.s1);
+            }
             return !strips.Any(grid, plan, t, reach, removed, points, spoils);
         case Search::All:
             break;
