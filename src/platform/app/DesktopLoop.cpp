@@ -334,9 +334,14 @@ int RunRenderTest(const AppOptions& options) {
     };
     glfwSwapInterval(0);
     const long long frames = options.frames.value_or(300);
+    // A finger holds the joystick down and to the right, so the picture shows the widget too.
+    UiSystem& ui = engine.Get<UiSystem>();
+    renderer.SetOverlayText("render test (F3 overlay)");
     for (long long i = 0; i < frames && !window.ShouldClose(); ++i) {
         glfwPollEvents();
         window.Sync(engine);
+        if (i == 1) ui.PointerDown({window.width() * 0.5f, window.height() * 0.25f});
+        if (i == 2) ui.PointerMove({window.width() * 0.62f, window.height() * 0.2f});
         engine.Frame(kFixedFrame);
         if (i + 1 < frames) glfwSwapBuffers(window.handle());
     }

@@ -49,6 +49,35 @@ struct GlProgram {
     GLint U(const char* name);
 };
 
+/// An opaque sub-mesh to draw (instanced with others of the same material, mesh and sub-mesh).
+struct GlOpaque {
+    float depth; ///< distance along the view, for front-to-back order inside a batch
+    uint64_t material;
+    const Mesh* mesh;
+    int subMesh;
+    bool receive;
+    bool cast;
+    Material* mat;
+    GlMesh* gl;
+    Mat4 model;
+};
+
+/// A renderer of the transparent queue.
+struct GlTransparent {
+    float distance;
+    Renderer* renderer;
+    int subMesh;
+    Material* mat;
+    GlMesh* gl;
+};
+
+/// A run of UI quads with one texture.
+struct UiBatch {
+    GLuint tex;
+    bool text;
+    size_t first, count;
+};
+
 struct GlRenderer::Impl {
     GlProgram scene; ///< lit / unlit surfaces with shadows
     GlProgram depth; ///< shadow map
@@ -70,6 +99,9 @@ struct GlRenderer::Impl {
     std::string overlay;
 
     // Per-frame scratch, kept to avoid allocation.
+    std::vector<GlOpaque> opaque, casters;
+    std::vector<GlTransparent> transparent;
+    std::vector<UiBatch> uiBatches;
     std::vector<float> instanceData;
     std::vector<GlVertex> stream;
     std::vector<uint32_t> streamIndices;

@@ -21,26 +21,6 @@ namespace {
 
 constexpr GLuint kPos = 0, kUv = 1, kColor = 2, kModel = 3;
 
-struct Opaque {
-    float depth; ///< distance along the view, for front-to-back order inside a batch
-    uint64_t material;
-    const Mesh* mesh;
-    int subMesh;
-    bool receive;
-    bool cast;
-    Material* mat;
-    GlMesh* gl;
-    Mat4 model;
-};
-
-struct Transparent {
-    float distance;
-    Renderer* renderer;
-    int subMesh;
-    Material* mat;
-    GlMesh* gl;
-};
-
 Mat4 Ortho(float halfW, float halfH, float nearZ, float farZ) {
     Mat4 p;
     p.m[0] = 1.0f / halfW;
@@ -290,9 +270,10 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         Light* light = world->MainLight();
 
         // ---- gather
-        std::vector<Opaque> opaque, casters;
-        std::vector<Transparent> transparent;
-        opaque.reserve(world->renderers().size());
+        std::vector<GlOpaque>& opaque = I.opaque;
+        std::vector<GlOpaque>& casters = I.casters;
+        std::vector<GlTransparent>& transparent = I.transparent;
+        opaque.clear(), casters.clear(), transparent.clear();
         for (Renderer* r : world->renderers()) {
             if (!r->isActiveAndEnabled()) continue;
             const auto& mats = r->sharedMaterials();
@@ -313,15 +294,15 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                 for (int s = 0; s < int(g->subMeshes.size()); ++s) {
                     if (g->subMeshes[size_t(s)].count == 0) continue;
                     Material* m = matFor(s);
-                    Opaque o{Vec3::Dot(b.Center() - eye, camFwd),
-                             m->id(),
-                             f->sharedMesh.get(),
-                             s,
-                             r->receiveShadows,
-                             r->shadowCasting,
-                             m,
-                             g,
-                             model};
+                    GlOpaque o{Vec3::Dot(b.Center() - eye, camFwd),
+                               m->id(),
+                               f->sharedMesh.get(),
+                               s,
+                               r->receiveShadows,
+                               r->shadowCasting,
+                               m,
+                               g,
+                               model};
                     if (r->shadowCasting && !m->transparent) casters.push_back(o);
                     if (!inView) continue;
                     if (m->transparent) {
@@ -389,7 +370,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
             glPolygonOffset(1.5f, 3.0f);
             glUseProgram(I.depth.id);
             glUniformMatrix4fv(I.depth.U("u_lightViewProj"), 1, GL_FALSE, lightViewProj.m);
-            std::sort(casters.begin(), casters.end(), [](const Opaque& a, const Opaque& b) {
+            std::sort(casters.begin(), casters.end(), [](const GlOpaque& a, const GlOpaque& b) {
                 return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
             });
             I.instanceData.resize(casters.size() * 16);
@@ -460,7 +441,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         glFrontFace(GL_CW); // see Camera.h: nothing is mirrored, so front faces stay clockwise on screen
         glDisable(GL_BLEND);
 
-        std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) {
+        std::sort(opaque.begin(), opaque.end(), [](const GlOpaque& a, const GlOpaque& b) {
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
@@ -495,7 +476,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
 
         // ---- transparent queue, back to front
         std::sort(transparent.begin(), transparent.end(),
-                  [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+                  [](const GlTransparent& a, const GlTransparent& b) { return a.distance > b.distance; });
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -528,7 +509,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
             const uint32_t ids[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
             I.streamIndices.insert(I.streamIndices.end(), ids, ids + 6);
         };
-        for (const Transparent& t : transparent) {
+        for (const GlTransparent& t : transparent) {
             I.stream.clear();
             I.streamIndices.clear();
             Renderer* r = t.renderer;

@@ -15,16 +15,10 @@ namespace rt {
 
 namespace {
 
-struct Batch {
-    GLuint tex;
-    bool text;
-    size_t first, count;
-};
-
 struct UiBuilder {
     std::vector<GlVertex>& v;
     std::vector<uint32_t>& idx;
-    std::vector<Batch>& batches;
+    std::vector<UiBatch>& batches;
 
     // An axis-aligned quad clipped to `clip`, its texture coordinates cut with it.
     void Quad(UiRect r, Vec2 uv0, Vec2 uv1, Rgba c, GLuint tex, bool text, const UiRect& clip) {
@@ -128,7 +122,8 @@ void GlRenderer::Impl::RenderUi(Engine& engine, int width, int height, RenderSta
                                 const std::string& contentRoot) {
     stream.clear();
     streamIndices.clear();
-    std::vector<Batch> batches;
+    std::vector<UiBatch>& batches = uiBatches;
+    batches.clear();
     UiBuilder b{stream, streamIndices, batches};
     const bool haveFont = EnsureFont(contentRoot);
     UiSystem* ui = engine.Find<UiSystem>();
@@ -189,7 +184,7 @@ void GlRenderer::Impl::RenderUi(Engine& engine, int width, int height, RenderSta
     for (GLuint i = 3; i < 7; ++i)
         glDisableVertexAttribArray(i);
     glActiveTexture(GL_TEXTURE0);
-    for (const Batch& bt : batches) {
+    for (const UiBatch& bt : batches) {
         glBindTexture(GL_TEXTURE_2D, bt.tex);
         glUniform1f(uText, bt.text ? 1.0f : 0.0f);
         glDrawElements(GL_TRIANGLES, GLsizei(bt.count), GL_UNSIGNED_INT,
