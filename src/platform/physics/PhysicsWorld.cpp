@@ -103,18 +103,24 @@ void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
         meets_[a] &= ~(1u << b), meets_[b] &= ~(1u << a);
 }
 
+namespace {
+// Values, not std::minmax: that returns references to its (temporary) arguments.
+std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
+    uint64_t x = a.colliderId(), y = b.colliderId();
+    return x < y ? std::pair{x, y} : std::pair{y, x};
+}
+} // namespace
+
 void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
-    auto key = std::minmax(a.colliderId(), b.colliderId());
     if (ignore)
-        ignoredPairs_.insert({key.first, key.second});
+        ignoredPairs_.insert(PairKey(a, b));
     else
-        ignoredPairs_.erase({key.first, key.second});
+        ignoredPairs_.erase(PairKey(a, b));
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
     if (ignoredPairs_.empty()) return false;
-    auto key = std::minmax(a.colliderId(), b.colliderId());
-    return ignoredPairs_.count({key.first, key.second}) != 0;
+    return ignoredPairs_.count(PairKey(a, b)) != 0;
 }
 
 // ---------------------------------------------------------------- registry and broad phase

@@ -120,11 +120,18 @@ TEST(ContactEvents, ReceiverMayDestroyTheOtherSide) {
             gameObject().engine().Destroy(other.gameObject());
         }
     };
+    // Counts into the test, since the wall and its components are freed at the end of the frame.
+    struct Counter : Component {
+        int* count = nullptr;
+        void OnTriggerEnter(Collider&) override { ++*count; }
+    };
     Fixture f;
     auto& d = f.detectionObject.AddComponent<Destroyer>();
+    int wallHeard = 0;
+    f.wall->gameObject().AddComponent<Counter>().count = &wallHeard;
     f.MoveTo(2.6f);
     EXPECT_EQ(d.calls, 1);
-    EXPECT_TRUE(f.onWall->triggers.empty()) << "the destroyed side hears nothing";
+    EXPECT_EQ(wallHeard, 0) << "the destroyed side hears nothing";
     f.w.Frames(2, 0.02f);
     EXPECT_EQ(d.calls, 1);
 }
