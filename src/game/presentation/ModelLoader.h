@@ -23,6 +23,11 @@ public:
 
     /// Raised with the instance of the loaded model.
     rt::Event<rt::GameObject*> OnModelLoaded;
+
+    RT_CLONEABLE(ModelLoader)
+    ModelLoader() = default;
+    /// A copy accepts the same models; what it loads is its own.
+    ModelLoader(const ModelLoader& o) : rt::Component(o), modelAssets(o.modelAssets) {}
 };
 
 } // namespace Orvo::Utility

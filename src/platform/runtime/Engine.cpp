@@ -47,7 +47,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     GameObject& o = *objects_.back();
     o.scene_ = activeScene_;
     if (parent) o.transform().SetParent(parent, false);
-    if (buildDepth_ > 0) built_.push_back(&o);
+    if (buildDepth_ > 0) NoteBuilt(o);
     return o;
 }
 
@@ -71,11 +71,19 @@ void Engine::BeginBuild() {
     ++buildDepth_;
 }
 
+void Engine::NoteBuilt(GameObject& o) {
+    if (o.inBuild_) return;
+    o.inBuild_ = true;
+    built_.push_back(&o);
+}
+
 void Engine::EndBuild() {
     assert(buildDepth_ > 0);
     if (--buildDepth_ > 0) return;
     std::vector<GameObject*> made;
     made.swap(built_);
+    for (GameObject* o : made)
+        o->inBuild_ = false;
     for (GameObject* o : made)
         if (o->IsAlive() && o->activeInHierarchy()) Awaken(*o);
 }

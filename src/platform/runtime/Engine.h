@@ -177,7 +177,8 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<GameObject*> built_; ///< made during the open build
+    std::vector<GameObject*> built_; ///< made, or given components, during the open build
+    void NoteBuilt(GameObject& o);
     std::vector<RoutineSlot> routines_;
     std::vector<std::string> debugLines_;
     std::vector<std::pair<long long, std::function<void()>>> nextFrame_;

@@ -49,7 +49,10 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     engine_->Register(c);
     // Added to a destroyed object: it is destroyed with it and never runs.
     if (!IsAlive()) c.MarkDestroyed();
-    if (engine_->buildDepth_ == 0 && activeInHierarchy() && IsAlive()) {
+    // Inside a content build the component wakes with the rest of the build, also on an older object.
+    if (engine_->buildDepth_ > 0)
+        engine_->NoteBuilt(*this);
+    else if (activeInHierarchy() && IsAlive()) {
         c.awoken_ = true;
         c.Awake();
         if (c.enabled_ && c.IsAlive() && activeInHierarchy() && !c.enabledCalled_)

@@ -96,6 +96,7 @@ private:
     int scene_ = -1;
     bool survives_ = false;
     bool destroyQueued_ = false;
+    bool inBuild_ = false;  ///< listed to be awoken when the open build closes
     bool tornDown_ = false; ///< OnDisable / OnDestroy done; freed at the end of this teardown pass
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,0 +1,28 @@
+#include "game/presentation/ThemeMain.h"
+
+#include "game/posts/RopeWrapperBase.h"
+#include "game/posts/WrapperGround.h"
+#include "platform/assets/Registry.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace Orvo {
+
+WrapperGround* ThemeMain::GetWrapperGround() {
+    if (!wrapperGround) wrapperGround = GetComponentInChildren<WrapperGround>(true);
+    return wrapperGround.Get();
+}
+
+void ThemeMain::Awake() {
+    GetWrapperGround();
+    // Scenery casts no shadows.
+    for (rt::MeshRenderer* r : GetComponentsInChildren<rt::MeshRenderer>(true))
+        r->shadowCasting = false;
+}
+
+RT_REGISTER_COMPONENT(ThemeMain, [](rt::ContentReader& r, ThemeMain& c) {
+    r.Reference("wrapperGround", c.wrapperGround);
+    r.References("wrappers", c.wrappers);
+    r.References("pivots", c.pivots);
+});
+
+} // namespace Orvo
