@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 
 namespace rt {
 
 namespace {
-uint64_t g_particleSeed = 0x9E3779B97F4A7C15ull; // each system starts a new stream; same order, same sparks
-}
+/// Seeds of the engine's particle systems: each system starts its own stream, so the same scene run the same
+/// way gives the same sparks, and the game's random sequence is never touched.
+struct ParticleSeeds final : Subsystem {
+    explicit ParticleSeeds(Engine&) {}
+    uint64_t next = 0x9E3779B97F4A7C15ull;
+};
+} // namespace
 
 float ParticleSystem::Next() {
-    if (rng_ == 0) rng_ = (g_particleSeed += 0x9E3779B97F4A7C15ull) | 1;
+    if (rng_ == 0) rng_ = (gameObject().engine().Get<ParticleSeeds>().next += 0x9E3779B97F4A7C15ull) | 1;
     rng_ ^= rng_ << 13, rng_ ^= rng_ >> 7, rng_ ^= rng_ << 17;
     return float(rng_ >> 40) / float(1 << 24);
 }

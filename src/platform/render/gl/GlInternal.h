@@ -35,6 +35,8 @@ struct GlMesh {
     };
     std::vector<Range> subMeshes;
     int triangles = 0;
+    /// Box around the uploaded vertices (the mesh's own bounds may be stale if only its vertices changed).
+    Bounds bounds;
 };
 
 struct GlTexture {

@@ -158,7 +158,9 @@ GlMesh* GlRenderer::Impl::MeshFor(const std::shared_ptr<Mesh>& m) {
     if (!g.vbo) glGenBuffers(1, &g.vbo), glGenBuffers(1, &g.ibo);
     const size_t n = m->vertices.size();
     std::vector<float> v(n * 5);
+    g.bounds = {m->vertices[0], m->vertices[0]};
     for (size_t i = 0; i < n; ++i) {
+        g.bounds.Encapsulate(m->vertices[i]);
         v[i * 5] = m->vertices[i].x, v[i * 5 + 1] = m->vertices[i].y, v[i * 5 + 2] = m->vertices[i].z;
         Vec2 uv = i < m->uv.size() ? m->uv[i] : Vec2{};
         // Texture rows are stored from the top and v = 0 is the top row (glTF's and the content's
@@ -289,7 +291,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                 GlMesh* g = I.MeshFor(f->sharedMesh);
                 if (!g) continue;
                 const Mat4& model = r->transform().localToWorldMatrix();
-                Bounds b = TransformBounds(f->sharedMesh->GetBounds(), model);
+                Bounds b = TransformBounds(g->bounds, model);
                 bool inView = frustum.Visible(b);
                 for (int s = 0; s < int(g->subMeshes.size()); ++s) {
                     if (g->subMeshes[size_t(s)].count == 0) continue;
