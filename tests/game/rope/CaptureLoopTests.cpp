@@ -1,0 +1,120 @@
+// The core loop on a real level, headless: the player leaves its area, runs a loop round a few posts and
+// comes back; its area grows, the posts inside turn its colour, and its rope hides again.
+
+#include <gtest/gtest.h>
+
+#include "common/TestWorld.h"
+#include "game/areas/AreasManager.h"
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/core/StateHandler.h"
+#include "game/posts/WrappersManager.h"
+#include "game/rope/CharacterAreaChecker.h"
+#include "game/rope/CharacterLineHandler.h"
+#include "game/rope/CharacterWrapperHandler.h"
+#include "platform/assets/Content.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Joystick.h"
+
+namespace {
+
+using namespace rt;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Level {
+    Engine engine{7};
+    Joystick* stick = nullptr;
+    Orvo::CharacterLineHandler* player = nullptr;
+
+    Level() {
+        engine.Get<ContentStore>().SetRoot(testkit::ContentDir());
+        engine.Get<PhysicsWorld>().LoadSettings(testkit::ContentDir() + "/physics.json");
+        Content::UseForScenes(engine);
+        GameObject& input = engine.CreateObject("ScriptStick");
+        stick = &input.AddComponent<Joystick>();
+        engine.DontDestroyOnLoad(input);
+        engine.LoadSceneNow(1);
+        for (auto* line : engine.FindObjectsOfType<Orvo::CharacterLineHandler>())
+            if (line->gameObject().name() == "Player") player = line;
+    }
+    void Run(float seconds, Vec2 input = {}) {
+        stick->SetInput(input);
+        for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i)
+            engine.Frame(kFrame);
+    }
+    float PlayerArea() const {
+        auto* manager = Orvo::AreasManager::Instance();
+        auto* creator = player->GetComponent<Orvo::CharacterAreaCreator>();
+        for (const auto& d : manager->areaDatas)
+            if (d.areaCreator.Get() == creator) return d.area;
+        return -1;
+    }
+    int PostsInsideOwnColour() const {
+        int n = 0;
+        auto colour = player->GetComponent<Orvo::CharacterWrapperHandler>()->atlasHolderSo();
+        for (const auto& w : Orvo::Entity::Managers::WrappersManager::Instance()->allWrappers)
+            if (w && w->isInsideArea() && w->atlas() == colour) ++n;
+        return n;
+    }
+    int Haptics() { return engine.Get<Services>().haptics().Count(); }
+    float RopeAlpha() const { return player->rope->material()->color.a; }
+    /// Runs a square loop: `side` seconds along each of the four directions, starting along `first`.
+    void Loop(Vec2 first, float side) {
+        Vec2 d = first;
+        for (int i = 0; i < 4; ++i) {
+            Run(side, d);
+            d = {-d.y, d.x}; // a quarter turn
+        }
+        Run(0.5f);
+    }
+};
+
+TEST(CaptureLoop, EachLoopOutsideGrowsTheAreaColoursThePostsAndHidesTheRope) {
+    Level level;
+    ASSERT_NE(level.player, nullptr);
+    level.Run(0.5f);
+    Orvo::Core::StateHandler::Instance()->NextState();
+    level.Run(0.5f);
+    const float start = level.PlayerArea();
+    const int startPosts = level.PostsInsideOwnColour();
+    ASSERT_GT(start, 0.0f);
+    EXPECT_EQ(startPosts, 4);
+    EXPECT_EQ(level.RopeAlpha(), 0.0f);
+    auto* checker = level.player->GetComponent<Orvo::CharacterAreaChecker>();
+    ASSERT_TRUE(checker->isInside());
+
+    // Out to the right, up, left past the start and down again, then back to the right into the area.
+    level.Run(1.0f, {1, 0});
+    EXPECT_FALSE(checker->isInside());
+    EXPECT_EQ(level.RopeAlpha(), 1.0f);
+    level.Run(1.2f, {0, 1});
+    level.Run(1.6f, {-1, 0});
+    level.Run(1.2f, {0, -1});
+    level.Run(0.6f, {1, 0});
+    level.Run(0.5f);
+    EXPECT_TRUE(checker->isInside());
+    const float first = level.PlayerArea();
+    EXPECT_GT(first, start * 2);
+    EXPECT_GT(level.PostsInsideOwnColour(), startPosts);
+    EXPECT_EQ(level.Haptics(), 1);
+    EXPECT_EQ(level.RopeAlpha(), 0.0f);
+    EXPECT_FALSE(level.player->rope->GetComponent<MeshCollider>()->enabled());
+
+    // A second loop, the other way round, grows it again.
+    const int firstPosts = level.PostsInsideOwnColour();
+    level.Run(1.4f, {-1, 0});
+    level.Run(1.2f, {0, -1});
+    level.Run(1.6f, {1, 0});
+    level.Run(1.6f, {0, 1});
+    level.Run(0.5f);
+    EXPECT_TRUE(checker->isInside());
+    EXPECT_GT(level.PlayerArea(), first);
+    EXPECT_GT(level.PostsInsideOwnColour(), firstPosts);
+    EXPECT_EQ(level.Haptics(), 2);
+    EXPECT_EQ(level.RopeAlpha(), 0.0f);
+}
+
+} // namespace
