@@ -6,6 +6,7 @@
 
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/areas/MeshGenerator.h"
+#include "game/geometry/ClockwiseVector3Comparer.h"
 #include "game/geometry/ExtensionMethods.h"
 #include "game/geometry/MathExtensions.h"
 #include "game/geometry/PolygonInsideBatch.h"
@@ -108,6 +109,9 @@ float WrappersManager::GetCenterDistanceArea() const {
     positions.reserve(ring.size());
     for (const Entry& e : ring)
         positions.push_back(e.position);
+    // Distances along a real ring differ in their last bits, so the distance order zigzags across it and
+    // the outline would cross itself; walking the ring clockwise around the centre gives its true area.
+    std::stable_sort(positions.begin(), positions.end(), Utility::ClockwiseVector3Comparer(c));
     rt::MeshPtr mesh = Polygons::MeshGenerator::GenerateMesh(nullptr, positions);
     return Utility::MathExtensions::GetMeshSize(*mesh);
 }

@@ -93,6 +93,20 @@ TEST(WrappersManager, CenterDistanceMeasuresTheOuterRingOnly) {
     EXPECT_NEAR(f.announced, 280.0f, 1e-3f);
 }
 
+TEST(WrappersManager, CenterDistanceWalksTheRingWhateverTheListOrder) {
+    // A ring made by turning points: their distances differ in the last bits, and the posts come in an
+    // order that zigzags across the ring.
+    Field f;
+    std::vector<rt::Vec3> ring;
+    for (int i = 0; i < 12; ++i)
+        ring.push_back(AtAngle(-30.0f * float(i), 15.0f));
+    for (int i : {0, 6, 3, 9, 1, 7, 4, 10, 2, 8, 5, 11})
+        f.Post(ring[size_t(i)]);
+    f.Post({0, 0, 0});
+    f.Collect(WrapperOutLineMethod::CenterDistance);
+    EXPECT_NEAR(f.announced, Shoelace(ring), 0.05f);
+}
+
 TEST(WrappersManager, CenterDistanceRingToleranceIsFiveHundredths) {
     // The farthest post at 10.04 sets the ring; 10.00 belongs to it, 9.94 does not, 9.995 does.
     for (float fourth : {9.94f, 9.995f}) {
