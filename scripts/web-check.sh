@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Opens the web build in headless Chromium and checks that the game starts; saves build/web/shot.png.
-# Usage: scripts/web-check.sh [folder] [web_check.py options...]   (default folder: build/web/lassoland-web)
+# Opens the web build in headless Chromium and checks that a person would see it work:
+#   1. the game starts (it prints its first state change, "state: Start"); picture in build/web/shot.png
+#   2. the renderer's own scene draws through WebGL 2 (?render-test); picture in build/web/render-test.png
+# Usage: scripts/web-check.sh [folder]   (default: build/web/lassoland-web)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 folder="${1:-$root/build/web/lassoland-web}"
-[[ $# -gt 0 ]] && shift
-exec /usr/bin/python3 "$root/scripts/web_check.py" "$folder" --screenshot "$root/build/web/shot.png" "$@"
+check=(/usr/bin/python3 "$root/scripts/web_check.py" "$folder")
+
+"${check[@]}" --expect "state: Start" --screenshot "$root/build/web/shot.png"
+"${check[@]}" --query render-test --expect "render test:" --timeout 120 --screenshot "$root/build/web/render-test.png"

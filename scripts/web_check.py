@@ -161,6 +161,7 @@ def main():
     parser.add_argument("--screenshot", help="PNG file to write once the game runs")
     parser.add_argument("--settle", type=float, default=3, help="seconds to let the game run before the shot")
     parser.add_argument("--size", default="540x960", help="viewport in CSS pixels, WIDTHxHEIGHT")
+    parser.add_argument("--query", default="", help="address query for the page, e.g. 'render-test' or 'seed=7'")
     parser.add_argument("--chromium", help="browser to use (default: chromium on PATH, or $CHROMIUM)")
     options = parser.parse_args()
 
@@ -175,6 +176,8 @@ def main():
 
     server = serve(options.folder)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    if options.query:
+        url += "?" + options.query.lstrip("?")
     profile = tempfile.mkdtemp(prefix="lassoland-chromium-")
     log_path = os.path.join(profile, "chromium.log")
     args = [
@@ -213,7 +216,7 @@ def main():
         browser.call("Page.navigate", {"url": url}, session=session)
         print(f"web-check: opened {url}")
 
-        expect = re.compile(r"^\s*" + re.escape(options.expect) + r"\b")
+        expect = re.compile(r"^\s*" + re.escape(options.expect) + r"(?!\w)")
         deadline = started + options.timeout
         settle_until = None
         while True:
@@ -237,7 +240,7 @@ def main():
                         failure = f"the page reports: {line[len('fatal: '):]}"
                     if not found and expect.search(line):
                         found = True
-                        print(f"web-check: the game started after {time.monotonic() - started:.1f} s")
+                        print(f"web-check: '{options.expect}' appeared after {time.monotonic() - started:.1f} s")
                         settle_until = time.monotonic() + options.settle
                 if failure:
                     break

@@ -10,18 +10,22 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/Session.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/RenderComponents.h"
 #include "platform/render/Screen.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/RenderTestScene.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/UiSystem.h"
 
@@ -211,19 +215,96 @@ private:
     double last_ = 0;
 };
 
-void FrameThunk(void* app) {
-    static_cast<WebApp*>(app)->Frame();
+/// The page's `?render-test`: the renderer's scene made in code instead of the game, so that the WebGL side
+/// can be looked at and measured without content. Prints one line of render times after kReportFrame frames.
+class WebRenderTest {
+public:
+    static constexpr int kReportFrame = 120;
+
+    explicit WebRenderTest(const AppOptions& options) : engine_(options.seed.value_or(1)) {}
+
+    bool Start() {
+        if (!glfwInit()) return Fail("GLFW could not start");
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        GLFWwindow* window = glfwCreateWindow(540, 960, "Lassoland", nullptr, nullptr);
+        if (!window) return Fail("this browser has no WebGL 2");
+        glfwMakeContextCurrent(window);
+        try {
+            renderer_.Init();
+            renderer_.contentRoot = "/content";
+            RenderTestSceneSize size;
+            size.contentRoot = "/content";
+            BuildRenderTestScene(engine_, size);
+        } catch (const std::exception& e) {
+            return Fail(e.what());
+        }
+        engine_.hooks.render = [this] {
+            auto begin = std::chrono::steady_clock::now();
+            renderer_.Render(engine_, width_, height_);
+            glFinish(); // count the whole frame, not just handing it to the browser
+            ms_.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        };
+        return true;
+    }
+
+    void Frame() {
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size(kCanvas, &w, &h);
+        Screen& screen = engine_.Get<Screen>();
+        if (w > 0 && h > 0) width_ = screen.width = w, height_ = screen.height = h;
+        try {
+            engine_.Frame(1.0f / 60.0f);
+        } catch (const std::exception& e) {
+            ShowError(std::string("the render test stopped: ") + e.what());
+            emscripten_cancel_main_loop();
+            return;
+        }
+        if (++frames_ == kReportFrame) {
+            std::vector<double> sorted = ms_;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf(
+                "render test: %dx%d, %d frames, %d draw calls, %d triangles, median %.2f ms, max %.2f ms\n",
+                width_, height_, frames_, renderer_.stats().drawCalls, renderer_.stats().triangles,
+                sorted.empty() ? 0.0 : sorted[sorted.size() / 2], sorted.empty() ? 0.0 : sorted.back());
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    bool Fail(const std::string& reason) {
+        ShowError(reason);
+        return false;
+    }
+
+    Engine engine_;
+    GlRenderer renderer_;
+    int width_ = 540, height_ = 960;
+    int frames_ = 0;
+    std::vector<double> ms_;
+};
+
+template <class App> void FrameThunk(void* app) {
+    static_cast<App*>(app)->Frame();
+}
+
+/// Hands a started app to the browser's frame loop; the page outlives main(), so the app is kept for good.
+template <class App> int Run(const AppOptions& options) {
+    static std::unique_ptr<App> app;
+    app = std::make_unique<App>(options);
+    if (!app->Start()) return 2;
+    emscripten_set_main_loop_arg(&FrameThunk<App>, app.get(), 0, false);
+    return 0;
 }
 
 } // namespace
 
 int RunWeb(const AppOptions& options) {
-    // The page outlives main(): the app is kept for as long as the page runs.
-    static std::unique_ptr<WebApp> app;
-    app = std::make_unique<WebApp>(options);
-    if (!app->Start()) return 2;
-    emscripten_set_main_loop_arg(&FrameThunk, app.get(), 0, false);
-    return 0;
+    const bool renderTest =
+        EM_ASM_INT({ return new URLSearchParams(window.location.search).has("render-test"); });
+    return renderTest ? Run<WebRenderTest>(options) : Run<WebApp>(options);
 }
 
 } // namespace rt
