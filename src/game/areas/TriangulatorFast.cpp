@@ -30,6 +30,8 @@ namespace {
 
 // Eight units of float rounding: more than twice the worst case of InsideTriangle's three roundings.
 constexpr double kSlack = 8.0 * 5.9604644775390625e-8;
+// Beyond this (or not finite) float products may overflow and the error bounds fail: the reference decides.
+constexpr float kLargest = 1e18f;
 // Triangles whose smallest angle has a sine below this are not searched by their box.
 constexpr double kThinSine = 1e-3;
 
@@ -312,7 +314,7 @@ std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points) {
     const int n = int(points.size());
     if (n < 3) return {};
     for (const rt::Vec2& p : points)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return TriangulateLiteral(points);
+        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return TriangulateLiteral(points);
 
     std::vector<int> indices;
     indices.reserve(size_t(3 * (n - 2)));

@@ -11,6 +11,8 @@ namespace {
 // under an angle whose sine is at least 2d/L; float rounding of the angle sum's cross product can only flip
 // its sign when that sine is below about 1e-6.
 constexpr double kNearFraction = 1e-4;
+// Beyond this (or not finite) the angle sum's float products may overflow: it decides itself.
+constexpr double kLargest = 1e18;
 
 } // namespace
 
@@ -19,7 +21,7 @@ PolygonInsideBatch::PolygonInsideBatch(std::span<const rt::Vec2> points)
     const size_t n = points_.size();
     if (n == 0) return;
     for (const rt::Vec2& p : points_) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) {
             angleSumOnly_ = true;
             return;
         }
@@ -75,7 +77,7 @@ int PolygonInsideBatch::BandOf(double y) const {
 bool PolygonInsideBatch::PointInPolygon(float X, float Y) const {
     if (points_.empty()) return false;
     const double x = X, y = Y;
-    if (angleSumOnly_ || !std::isfinite(x) || !std::isfinite(y)) {
+    if (angleSumOnly_ || !(std::fabs(x) <= kLargest && std::fabs(y) <= kLargest)) {
         ++fallbacks_;
         return PolygonInsideChecker::PointInPolygon(points_, X, Y);
     }

@@ -39,6 +39,6 @@ private:
     double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0; ///< bounds grown by the largest capsule radius
     double bandScale_ = 0;
     int bandCount_ = 0;
-    bool angleSumOnly_ = false; ///< non-finite coordinates: always take the angle sum
+    bool angleSumOnly_ = false; ///< huge or non-finite coordinates: always take the angle sum
     mutable uint64_t fallbacks_ = 0;
 };

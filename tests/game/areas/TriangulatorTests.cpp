@@ -1,11 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "game/areas/OutlineSamples.h"
 #include "game/areas/Triangulator.h"
+
+// Under AddressSanitizer the literal side is several times slower: fewer random outlines there.
+#if defined(__SANITIZE_ADDRESS__)
+#define LASSOLAND_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LASSOLAND_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef LASSOLAND_UNDER_SANITIZER
+#define LASSOLAND_UNDER_SANITIZER 0
+#endif
 
 namespace {
 
@@ -45,6 +58,16 @@ TEST(Triangulator, WorkedCases) {
     }
 }
 
+TEST(Triangulator, HugeOrNotFiniteCoordinatesFollowTheReference) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<Vec2>> outlines = {
+        {{0, 0}, {1e20f, 0}, {1e20f, 1e20f}, {0, 1e20f}},
+        {{0, 0}, {1, 0}, {nan, 1}, {0, 1}, {-1, 0.5f}},
+    };
+    for (const auto& poly : outlines)
+        EXPECT_EQ(Triangulator::Triangulate(poly), Triangulator::TriangulateLiteral(poly));
+}
+
 TEST(Triangulator, AreaSignFollowsWinding) {
     const std::vector<Vec2> ccw = {{0, 0}, {2, 0}, {2, 3}, {0, 3}};
     const std::vector<Vec2> cw(ccw.rbegin(), ccw.rend());
@@ -75,7 +98,7 @@ TEST(Triangulator, StallKeepsTrianglesUnturned) {
 // The outlines of the differential tests: mostly small (3 to 200 points), a few hundred large ones up to
 // 3,000 points; simple polygons with awkward features, self-crossing ones and grown like captured areas.
 std::vector<std::vector<Vec2>> DifferentialOutlines() {
-#if defined(__SANITIZE_ADDRESS__)
+#if LASSOLAND_UNDER_SANITIZER
     const int small = 2000, largeSimple = 20, histories = 1; // the literal side is slow under the sanitizers
 #else
     const int small = 9800, largeSimple = 100, histories = 4;

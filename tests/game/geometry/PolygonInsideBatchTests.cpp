@@ -6,6 +6,18 @@
 #include "game/geometry/PolygonInsideBatch.h"
 #include "game/geometry/PolygonInsideChecker.h"
 
+// Under AddressSanitizer the literal side is several times slower: fewer random outlines there.
+#if defined(__SANITIZE_ADDRESS__)
+#define LASSOLAND_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LASSOLAND_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef LASSOLAND_UNDER_SANITIZER
+#define LASSOLAND_UNDER_SANITIZER 0
+#endif
+
 namespace {
 
 using rt::Vec2;
@@ -51,11 +63,16 @@ TEST(PolygonInsideBatch, WorkedCases) {
     for (Vec2 p : {Vec2{0, 0}, Vec2{0.5f, 0}, Vec2{1, 0.25f}})
         EXPECT_EQ(batch.PointInPolygon(p), PolygonInsideChecker::PointInPolygon(square, p.x, p.y));
     EXPECT_EQ(batch.FallbackCount(), 3u);
+    // Coordinates whose products overflow a float: the angle sum answers.
+    const std::vector<Vec2> huge = {{0, 0}, {1e20f, 0}, {1e20f, 1e20f}, {0, 1e20f}};
+    for (Vec2 p : {Vec2{5e19f, 5e19f}, Vec2{-1, -1}, Vec2{0.5f, 0.5f}})
+        EXPECT_EQ(PolygonInsideBatch(huge).PointInPolygon(p),
+                  PolygonInsideChecker::PointInPolygon(huge, p.x, p.y));
 }
 
 // Same answers as the angle sum on many outlines, simple, self-crossing and grown like captured areas.
 TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
-#if defined(__SANITIZE_ADDRESS__)
+#if LASSOLAND_UNDER_SANITIZER
     const int outlines = 2000;
 #else
     const int outlines = 10000;
