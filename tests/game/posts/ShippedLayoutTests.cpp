@@ -8,11 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "PostFixtures.h"
 #include "common/TestWorld.h"
 #include "game/posts/DefaultRopeWrapper.h"
 #include "game/posts/ManualWrapperOrder.h"
 #include "game/posts/WrapperColorHandler.h"
 #include "game/posts/WrapperGenerator.h"
+#include "game/posts/WrappersManager.h"
 #include "platform/assets/Content.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
@@ -114,6 +116,19 @@ TEST(ShippedLayouts, EachOfTheFirstTwelveLevelsLeavesRoomToRunAndIsMeasured) {
             }
             // A character fits between any two posts with room to spare.
             EXPECT_GE(closest, 2 * kPostRadius + 2 * kCharacterRadius + 0.4f);
+            // The measured field is most of the posts' bounding box: a share of it means what it says.
+            float box = 0, total = 0;
+            {
+                rt::Engine field;
+                auto& manager = field.CreateObject("Field").AddComponent<WrappersManager>();
+                for (rt::Vec3 q : p)
+                    manager.OnNewWrapperInstance(posts_test::MakePost(field, q).post);
+                manager.currentWrapperOrder = order;
+                box = manager.GetBoundingBoxArea();
+                total = manager.GetTotalArea();
+            }
+            EXPECT_GT(total, 0.6f * box);
+            EXPECT_LE(total, 1.001f * box);
         }
     }
     EXPECT_EQ(regular.size(), 4u) << "levels 0, 1, 6 and 7 each have their own regular layout";
