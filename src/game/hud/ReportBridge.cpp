@@ -1,22 +1,46 @@
 #include "game/hud/ReportBridge.h"
 
+#include <cstdio>
+
+#include "game/areas/AreasManager.h"
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/characters/CharacterWinLoseHandler.h"
+#include "game/characters/PlayerWinLoseHandler.h"
 #include "game/core/StateHandler.h"
+#include "game/hud/RaceManager.h"
+#include "game/posts/RopeWrapperBase.h"
+#include "game/posts/WrappersManager.h"
+#include "game/rope/CharacterWrapperHandler.h"
 #include "platform/runtime/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace Orvo {
 
 using Core::State;
 using Core::StateHandler;
 
-void ReportBridge::SceneLoaded(rt::Engine&, std::function<void(const std::string&)> onState) {
+namespace {
+/// The object name of the start panel's button in the level scenes.
+constexpr const char* kStartButton = "StartButton";
+} // namespace
+
+void ReportBridge::SceneLoaded(rt::Engine& engine, std::function<void(const std::string&)> onState) {
+    eliminated_.clear();
     if (StateHandler* handler = StateHandler::Instance())
         handler->OnStateChanged.Subscribe(nullptr, [onState](State s) { onState(Core::StateName(s)); });
+    if (RaceManager* race = RaceManager::Instance())
+        race->OnCharacterEliminated.Subscribe(nullptr, [this, &engine](CharacterWinLoseHandler* c) {
+            if (c) eliminated_[c->gameObject().name()] = engine.time.frameCount;
+        });
 }
 
-void ReportBridge::PressStart(rt::Engine&) {
-    // The start control advances the state once, from Start.
-    if (StateHandler* handler = StateHandler::Instance())
-        if (handler->GetCurrentState() == State::Start) handler->NextState();
+void ReportBridge::PressStart(rt::Engine& engine) {
+    StateHandler* handler = StateHandler::Instance();
+    if (!handler || handler->GetCurrentState() != State::Start) return;
+    // The start panel's button when the level has one; the state step it is bound to otherwise.
+    for (rt::Button* b : engine.FindObjectsOfType<rt::Button>())
+        if (b->gameObject().name() == kStartButton && b->Press()) return;
+    handler->NextState();
 }
 
 bool ReportBridge::LevelOver(rt::Engine&) {
@@ -26,15 +50,60 @@ bool ReportBridge::LevelOver(rt::Engine&) {
     return s == State::Win || s == State::Fail;
 }
 
-void ReportBridge::Summarise(rt::Engine&, rt::GameSummary& out) {
-    if (StateHandler* handler = StateHandler::Instance())
-        out.state = Core::StateName(handler->GetCurrentState());
+void ReportBridge::Summarise(rt::Engine& engine, rt::GameSummary& out) {
+    StateHandler* handler = StateHandler::Instance();
+    State state = handler ? handler->GetCurrentState() : State::Start;
+    if (handler) out.state = Core::StateName(state);
+
+    AreasManager* areas = AreasManager::Instance();
+    for (CharacterWinLoseHandler* c : engine.FindObjectsOfType<CharacterWinLoseHandler>()) {
+        rt::CharacterSummary s;
+        s.name = c->gameObject().name();
+        if (auto* wrapper = c->GetComponent<CharacterWrapperHandler>(); wrapper && wrapper->atlasHolderSo()) {
+            char hex[8];
+            wrapper->atlasHolderSo()->atlasColor.ToHex(hex);
+            s.colour = hex;
+        }
+        if (areas)
+            for (const AreaData& d : areas->areaDatas)
+                if (d.areaCreator.Get() == c->GetComponent<CharacterAreaCreator>())
+                    s.share = d.areaPercentage, s.area = d.area;
+        s.position = c->transform().position();
+        if (auto it = eliminated_.find(s.name); it != eliminated_.end()) s.eliminatedAtFrame = it->second;
+        out.characters.push_back(std::move(s));
+    }
+    // The winner: the player on a win; on a loss, the one left in the race or past one half.
+    if (state == State::Win) {
+        for (auto* p : engine.FindObjectsOfType<PlayerWinLoseHandler>())
+            out.winner = p->gameObject().name();
+    } else if (state == State::Fail) {
+        RaceManager* race = RaceManager::Instance();
+        if (race && race->characters.size() == 1 && race->characters.front())
+            out.winner = race->characters.front()->gameObject().name();
+        for (const auto& c : out.characters)
+            if (c.share > 50) out.winner = c.name;
+    }
+
+    if (auto* posts = Entity::Managers::WrappersManager::Instance())
+        for (const auto& p : posts->allWrappers) {
+            if (!p) continue;
+            ++out.postsTotal;
+            out.postsTaken += p->isTaken();
+            out.postsInsideArea += p->isInsideArea();
+        }
 }
 
 std::string ReportBridge::StatusLine(rt::Engine& engine) {
     std::string line = "frame " + std::to_string(engine.time.frameCount);
     if (StateHandler* handler = StateHandler::Instance())
         line += "  state " + std::string(Core::StateName(handler->GetCurrentState()));
+    if (AreasManager* areas = AreasManager::Instance())
+        for (const AreaData& d : areas->areaDatas)
+            if (d.areaCreator) {
+                char share[32];
+                std::snprintf(share, sizeof share, " %.1f%%", double(d.areaPercentage));
+                line += "  " + d.areaCreator->gameObject().name() + share;
+            }
     return line;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The game's side of the app bridge: state changes, the start control and the end-of-run summary.
 
+#include <map>
+#include <string>
+
 #include "platform/services/GameBridge.h"
 
 namespace Orvo {
@@ -12,6 +15,10 @@ public:
     bool LevelOver(rt::Engine& engine) override;
     void Summarise(rt::Engine& engine, rt::GameSummary& out) override;
     std::string StatusLine(rt::Engine& engine) override;
+
+private:
+    /// Frame at which each character left the race, by name (for the current scene).
+    std::map<std::string, long long> eliminated_;
 };
 
 } // namespace Orvo

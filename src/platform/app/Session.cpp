@@ -11,6 +11,7 @@
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 
 namespace rt {
@@ -139,7 +140,10 @@ bool Session::PressButton(const std::string& name) {
     a.seconds = engine_->time.time;
     a.button = name;
     Record(a);
-    return buttonPresser && buttonPresser(*engine_, name);
+    if (buttonPresser) return buttonPresser(*engine_, name);
+    for (Button* b : engine_->FindObjectsOfType<Button>())
+        if (b->gameObject().name() == name) return b->Press();
+    return false;
 }
 
 bool Session::Step(float dt) {
