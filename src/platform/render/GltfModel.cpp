@@ -302,7 +302,7 @@ ModelDataPtr Load(const std::string& file) {
     return data;
 }
 
-GameObject& Instantiate(const ModelData& model, Transform* parent) {
+GameObject& Instantiate(const ModelData& model, Transform* parent, bool withAnimator) {
     Engine& engine = Engine::Current();
     engine.BeginBuild();
     GameObject* top = nullptr;
@@ -313,7 +313,7 @@ GameObject& Instantiate(const ModelData& model, Transform* parent) {
         for (int r : model.roots)
             Build(engine, model, r, &top->transform());
     }
-    if (!model.clips.empty()) top->AddComponent<Animator>().SetClips(model.clips);
+    if (withAnimator && !model.clips.empty()) top->AddComponent<Animator>().SetClips(model.clips);
     engine.EndBuild();
     return *top;
 }

@@ -56,9 +56,9 @@ namespace GltfModel {
 ModelDataPtr Load(const std::string& file);
 /// Builds the model's hierarchy under `parent` (or at the root): one object per node with its local position,
 /// rotation and scale, a MeshFilter and MeshRenderer on every node with a mesh, and an Animator holding the
-/// clips on the top object when the model has animations. A model with one root node becomes that node; with
-/// several, they go under a new object named after the file.
-GameObject& Instantiate(const ModelData& model, Transform* parent = nullptr);
+/// clips on the top object when the model has animations (unless `withAnimator` is false). A model with one
+/// root node becomes that node; with several, they go under a new object named after the file.
+GameObject& Instantiate(const ModelData& model, Transform* parent = nullptr, bool withAnimator = true);
 } // namespace GltfModel
 
 } // namespace rt

@@ -1,5 +1,6 @@
 #include "platform/render/ModelView.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
@@ -13,8 +14,13 @@ GameObject* ModelView::instance() const {
 void ModelView::Awake() {
     if (built_ || !model) return;
     built_ = true;
-    GameObject& top = GltfModel::Instantiate(*model, &transform());
+    Animator* own = GetComponent<Animator>();
+    GameObject& top = GltfModel::Instantiate(*model, &transform(), own == nullptr);
     top_ = &top.transform();
+    if (own && !model->clips.empty()) {
+        own->SetClips(model->clips);
+        own->Rebind();
+    }
     if (!shadowCasting)
         for (Renderer* r : top.transform().GetComponentsInChildren<Renderer>(true))
             r->shadowCasting = false;

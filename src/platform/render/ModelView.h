@@ -1,6 +1,8 @@
 #pragma once
 // Shows a glTF model: at creation it builds the model's hierarchy under its own object (once; a copy of the
-// object copies the built hierarchy with it instead of building another).
+// object copies the built hierarchy with it instead of building another). An Animator on the same object
+// (set up in content with its controller) is given the model's clips; without one, the model's top object
+// gets its own Animator holding the clips.
 
 #include "platform/render/GltfModel.h"
 #include "platform/runtime/Component.h"
@@ -21,7 +23,7 @@ public:
     RT_CLONEABLE(ModelView)
     ModelView() = default;
     ModelView(const ModelView& o)
-        : Component(o), model(o.model), shadowCasting(o.shadowCasting), built_(o.built_) {}
+        : Component(o), model(o.model), shadowCasting(o.shadowCasting), built_(o.built_), top_(o.top_) {}
     void RemapReferences(const CloneMap& map) override;
 
 private:

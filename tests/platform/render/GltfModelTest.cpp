@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelView.h"
 #include "platform/runtime/Engine.h"
 
 namespace rt {
@@ -69,6 +70,25 @@ TEST(GltfModel, InstantiateBuildsTheHierarchyWithSharedMeshesAndAnAnimator) {
     EXPECT_EQ(ra[0]->sharedMaterial(), rb[0]->sharedMaterial());
     ASSERT_NE(ra[0]->sharedMaterial(), nullptr);
     EXPECT_NE(ra[0]->sharedMaterial()->mainTexture, nullptr) << "the atlas texture is loaded";
+}
+
+TEST(ModelView, GivesTheClipsToAnAnimatorBesideIt) {
+    Engine e;
+    ModelDataPtr model = GltfModel::Load(kModels + "character.gltf");
+    GameObject& holder = e.CreateObject("Model");
+    e.BeginBuild();
+    auto& animator = holder.AddComponent<Animator>();
+    holder.AddComponent<ModelView>().model = model;
+    e.EndBuild();
+    EXPECT_EQ(animator.clips().size(), model->clips.size());
+    GameObject* top = holder.GetComponent<ModelView>()->instance();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetComponent<Animator>(), nullptr) << "no second animator";
+
+    // A copy of the shown model keeps one hierarchy.
+    GameObject& copy = e.Instantiate(holder);
+    EXPECT_EQ(copy.transform().childCount(), 1);
+    EXPECT_EQ(copy.GetComponent<ModelView>()->instance(), &copy.transform().GetChild(0)->gameObject());
 }
 
 TEST(GltfModel, MissingOrDamagedFilesNameTheFile) {
