@@ -53,6 +53,17 @@ rt::CharacterController& TestWorld::Character(rt::Vec3 feet, float radius, float
     return c;
 }
 
+rt::CharacterController& TestWorld::Field(int n, float spacing) {
+    Ground();
+    float origin = -spacing * float(n - 1) * 0.5f;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+            posts.push_back(&Post({origin + float(x) * spacing, 0, origin + float(z) * spacing}));
+    // The middle of a cell: half a spacing off the nearest post row in x and z.
+    float mid = origin + spacing * float(n / 2) - spacing * 0.5f;
+    return Character({mid, kGroundTop, mid});
+}
+
 rt::BoxCollider& TestWorld::Box(rt::Vec3 center, rt::Vec3 size, rt::Quat rotation, int layer) {
     auto& o = engine.CreateObject("Box");
     o.SetLayer(layer);

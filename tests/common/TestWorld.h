@@ -1,7 +1,6 @@
 #pragma once
 // A small world for tests: an engine with the project's physics settings, and builders for a ground, posts,
-// characters and plain shapes. `TestWorld w; w.Ground(); w.Post({2, 0, 0}); auto& c = w.Character({0, 0,
-// 0});`
+// characters and plain shapes. The usual field in one line: `TestWorld w; auto& character = w.Field();`.
 
 #include <string>
 #include <vector>
@@ -38,6 +37,12 @@ public:
     /// A capsule character controller on layer "character", its pivot at its feet.
     rt::CharacterController& Character(rt::Vec3 feet, float radius = 0.5f, float height = 2.0f,
                                        const std::string& name = "Character");
+    /// The usual small field in one line: the ground, n×n posts `spacing` apart centred on the origin, and a
+    /// character standing in the middle of the cell next to the origin (between post rows).
+    rt::CharacterController& Field(int n = 4, float spacing = 3.4f);
+    /// The posts Field() made, row by row.
+    std::vector<rt::CapsuleCollider*> posts;
+
     rt::BoxCollider& Box(rt::Vec3 center, rt::Vec3 size, rt::Quat rotation = {}, int layer = 0);
     rt::SphereCollider& Sphere(rt::Vec3 center, float radius, int layer = 0);
     rt::CapsuleCollider& Capsule(rt::Vec3 center, float radius, float height, int direction = 1,

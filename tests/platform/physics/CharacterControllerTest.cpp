@@ -152,3 +152,14 @@ TEST(CharacterController, SameMovesGiveTheSameResultBitForBit) {
     Vec3 a = run(), b = run();
     EXPECT_TRUE(a.ExactlyEquals(b));
 }
+
+TEST(CharacterController, StandardFieldLeavesRoomBetweenPostRows) {
+    TestWorld w;
+    CharacterController& c = w.Field(4);
+    ASSERT_EQ(w.posts.size(), 16u);
+    Vec3 start = c.transform().position();
+    for (int i = 0; i < 60; ++i)
+        c.Move({6 * kDt, 0, 0});
+    EXPECT_NEAR(c.transform().position().x - start.x, 6, 1e-3f) << "a free lane along x";
+    EXPECT_TRUE(c.isGrounded());
+}
