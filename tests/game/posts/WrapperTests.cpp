@@ -190,3 +190,29 @@ TEST(WrapperColorHandler, TakesTheLoadedModelsRendererWhenItHadNone) {
     handler.ChangeToInitColor();
     EXPECT_EQ(r.sharedMaterial(), neutral);
 }
+
+TEST(RopeWrapper, CopyOfALivePostUsesItsOwnPartsAndStartsNeutral) {
+    // Themes copy the posts they come with.
+    PostWorld w;
+    auto red = MakeAtlas("red");
+    auto parts = MakePost(w.engine, {4, 0, 0});
+    parts.post->AddToHandler(w.Character(red));
+    rt::GameObject& copy = w.engine.Instantiate(parts.post->gameObject());
+    auto* post = copy.GetComponent<DefaultRopeWrapper>();
+    ASSERT_NE(post, nullptr);
+    ASSERT_TRUE(post->haloSprite);
+    EXPECT_TRUE(post->haloSprite->transform().IsChildOf(copy.transform()));
+    ASSERT_TRUE(post->pointsParent);
+    EXPECT_TRUE(post->pointsParent->IsChildOf(copy.transform()));
+    EXPECT_FALSE(post->isTaken());
+    EXPECT_EQ(post->atlas(), nullptr);
+
+    // Its colour handler drives its own renderer, not the original's.
+    post->SetColor(red);
+    post->Reset(true);
+    auto* handler = copy.GetComponentInChildren<WrapperColorHandler>();
+    ASSERT_NE(handler, nullptr);
+    ASSERT_TRUE(handler->renderer);
+    EXPECT_TRUE(handler->renderer->transform().IsChildOf(copy.transform()));
+    EXPECT_EQ(parts.renderer->sharedMaterial(), red->atlasMaterial) << "the original keeps its colour";
+}
