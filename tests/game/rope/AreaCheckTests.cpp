@@ -26,7 +26,7 @@ void Watch(RopeCharacter& c, AreaEvents& e) {
 // Own area over x in −2..2, another character's over 2..6, bare ground beyond, seen from feet at y = 0.
 struct AreaField {
     RopeWorld w;
-    RopeCharacter c = w.MakeCharacter({0, 0, 0}, {.areaChecker = true});
+    RopeCharacter c = w.MakeCharacter({0, 0, 0}, rope_test::Options(true, true));
     Orvo::CharacterAreaCreator& other =
         w.engine.CreateObject("Other").AddComponent<Orvo::CharacterAreaCreator>();
     AreaEvents events;

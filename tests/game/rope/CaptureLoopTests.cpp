@@ -6,12 +6,16 @@
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
+#include "game/core/Layers.h"
 #include "game/core/StateHandler.h"
 #include "game/posts/WrappersManager.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
 #include "game/rope/CharacterWrapperHandler.h"
+#include "game/rope/LineCollision.h"
+#include "game/rope/LineDetectionTrigger.h"
 #include "platform/assets/Content.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
@@ -115,6 +119,36 @@ TEST(CaptureLoop, EachLoopOutsideGrowsTheAreaColoursThePostsAndHidesTheRope) {
     EXPECT_GT(level.PostsInsideOwnColour(), firstPosts);
     EXPECT_EQ(level.Haptics(), 2);
     EXPECT_EQ(level.RopeAlpha(), 0.0f);
+    // Running straight away from its own rope's end never counted as touching its own rope.
+    EXPECT_EQ(Orvo::Core::StateHandler::Instance()->GetCurrentState(), Orvo::Core::State::Gameplay);
+}
+
+TEST(CharacterTemplates, RopePartsAreWiredTogether) {
+    for (const char* id : {"player", "opponent"}) {
+        Engine engine;
+        engine.Get<ContentStore>().SetRoot(testkit::ContentDir());
+        engine.Get<PhysicsWorld>().LoadSettings(testkit::ContentDir() + "/physics.json");
+        GameObject& c = Content::Instantiate(engine.Get<ContentStore>().LoadTemplate(id));
+        auto* line = c.GetComponent<Orvo::CharacterLineHandler>();
+        ASSERT_NE(line, nullptr) << id;
+        ASSERT_TRUE(line->lineCollision) << id;
+        Orvo::LineCollision& body = *line->lineCollision;
+        EXPECT_EQ(body.lineHandler.Get(), line) << id;
+        ASSERT_TRUE(body.meshCollider && body.lastPointCollider) << id;
+        EXPECT_EQ(&body.meshCollider->gameObject(), &line->rope->gameObject()) << id;
+        EXPECT_FALSE(body.meshCollider->enabled()) << id;
+        EXPECT_EQ(body.lastPointCollider->gameObject().name(), "End") << id;
+        EXPECT_EQ(line->rope->gameObject().layer(), Orvo::Utility::Layers::line) << id;
+        EXPECT_EQ(line->layerMask, 1 << Orvo::Utility::Layers::wrapper) << id;
+        ASSERT_TRUE(line->collisionHandler && line->areaChecker && line->areaCreator && line->wrapperHandler)
+            << id;
+        auto* detection = c.GetComponentInChildren<Orvo::LineDetectionTrigger>();
+        ASSERT_NE(detection, nullptr) << id;
+        EXPECT_TRUE(detection->collider->isTrigger()) << id;
+        EXPECT_EQ(detection->characterCollisionHandler.Get(), line->collisionHandler.Get()) << id;
+        EXPECT_TRUE(engine.Get<PhysicsWorld>().LayersMeet(detection->gameObject().layer(),
+                                                          Orvo::Utility::Layers::line));
+    }
 }
 
 } // namespace

@@ -31,8 +31,8 @@ CharacterOptions WithCutter(CharacterOptions o) {
 
 TEST(RopeCut, RunningIntoAnotherRopeCutsItOnce) {
     RopeWorld w;
-    RopeCharacter b = w.MakeCharacter({0, 0, 0}, WithCutter({.player = false, .name = "B"}));
-    RopeCharacter a = w.MakeCharacter({-3, 0, 2.5f}, {.player = true, .name = "A"});
+    RopeCharacter b = w.MakeCharacter({0, 0, 0}, WithCutter(rope_test::Options(false, false, "B")));
+    RopeCharacter a = w.MakeCharacter({-3, 0, 2.5f}, rope_test::Options(true, false, "A"));
     CutWatch watch;
     b.collision->OnCut.Subscribe(nullptr, [&] {
         ++watch.cuts;
@@ -80,8 +80,7 @@ TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
                           Case{"player inside its area", true, true, true, false},
                           Case{"player near its end", true, false, false, false}}) {
         RopeWorld w;
-        RopeCharacter c =
-            w.MakeCharacter({-3, 0, 2}, {.player = k.player, .areaChecker = k.standsOnOwnArea, .name = "C"});
+        RopeCharacter c = w.MakeCharacter({-3, 0, 2}, rope_test::Options(k.player, k.standsOnOwnArea, "C"));
         if (k.standsOnOwnArea) w.AreaPiece({0, -0.15f, 0}, 30, c.creator);
         int cuts = 0;
         c.collision->OnCut.Subscribe(nullptr, [&] { ++cuts; });

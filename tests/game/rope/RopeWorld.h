@@ -54,6 +54,14 @@ struct CharacterOptions {
     std::function<void(rt::GameObject&)> decorateRope;
 };
 
+inline CharacterOptions Options(bool player, bool areaChecker = false, std::string name = "Character") {
+    CharacterOptions o;
+    o.player = player;
+    o.areaChecker = areaChecker;
+    o.name = std::move(name);
+    return o;
+}
+
 inline Orvo::AtlasHolderPtr MakeAtlas(const std::string& name, rt::Rgba color) {
     auto a = std::make_shared<Orvo::AtlasHolderSO>();
     a->id = name;
