@@ -1,0 +1,126 @@
+// Whole headless runs of a level through the program's session: the player leaves its area, runs a loop
+// around posts and comes back; its area grows by the loop.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/TestWorld.h"
+#include "game/areas/AreasManager.h"
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/posts/RopeWrapperBase.h"
+#include "game/posts/WrappersManager.h"
+#include "game/rope/CharacterAreaChecker.h"
+#include "game/rope/CharacterWrapperHandler.h"
+#include "game/rope/LineColorHandler.h"
+#include "platform/app/Session.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/services/Services.h"
+
+using namespace Orvo;
+
+namespace {
+
+/// A session on the shipped content with an input script.
+struct LevelRun {
+    std::filesystem::path script;
+    std::unique_ptr<rt::Session> session;
+
+    explicit LevelRun(const std::string& text, uint64_t seed = 3) {
+        script = std::filesystem::temp_directory_path() /
+                 ("lassoland-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
+        std::ofstream(script) << text;
+        rt::AppOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.noAi = true;
+        o.level = 0;
+        o.inputFile = script.string();
+        o.contentDir = testkit::ContentDir();
+        session = std::make_unique<rt::Session>(o);
+        std::string error;
+        EXPECT_TRUE(session->Start(error)) << error;
+    }
+    ~LevelRun() { std::filesystem::remove(script); }
+    rt::Engine& engine() { return session->engine(); }
+    void Until(double seconds) {
+        while (engine().time.time < seconds && session->Step(1.0f / 60.0f)) {
+        }
+    }
+    CharacterAreaCreator* Player() {
+        auto* p = engine().FindByPath("/Player");
+        return p ? p->GetComponent<CharacterAreaCreator>() : nullptr;
+    }
+    float Share() {
+        for (const AreaData& d : AreasManager::Instance()->areaDatas)
+            if (d.areaCreator.Get() == Player()) return d.areaPercentage;
+        return -1;
+    }
+    int PostsInside(const AtlasHolderPtr& colour) {
+        int n = 0;
+        for (const auto& p : Entity::Managers::WrappersManager::Instance()->allWrappers)
+            if (p && p->isInsideArea()) {
+                EXPECT_EQ(p->atlas(), colour) << "a post inside the area shows the player's colour";
+                ++n;
+            }
+        return n;
+    }
+    float RopeAlpha() {
+        auto* rope = engine().FindByPath("/Rope");
+        if (!rope) rope = engine().FindByPath("/Player/Rope");
+        return rope ? rope->GetComponent<rt::LineRenderer>()->material()->color.a : -1;
+    }
+    int Haptics() { return engine().Get<rt::Services>().haptics().Count(); }
+};
+
+/// The start control, then square loops of one second (6 units) a side: the first out to the right and up,
+/// the second out to the left and down, so that each closes new ground.
+std::string Loops(int count) {
+    std::string s = "0.5 start\n";
+    double t = 1.0;
+    const rt::Vec2 loops[2][5] = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0, 0}},
+                                  {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, 0}}};
+    for (int i = 0; i < count; ++i, t += 6) {
+        const rt::Vec2* legs = loops[i % 2];
+        for (int k = 0; k < 5; ++k)
+            s += std::to_string(t + k) + " stick " + std::to_string(legs[k].x) + " " +
+                 std::to_string(legs[k].y) + "\n";
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(CaptureScenario, ALoopOutsideGrowsTheAreaAndASecondLoopGrowsItAgain) {
+    LevelRun run(Loops(2));
+    run.Until(0.9);
+    ASSERT_NE(run.Player(), nullptr);
+    AtlasHolderPtr colour = run.Player()->atlasHolderSo();
+    ASSERT_TRUE(colour);
+    float start = run.Share();
+    int insideAtStart = run.PostsInside(colour);
+    EXPECT_GT(start, 0.0f);
+    EXPECT_EQ(insideAtStart, 4) << "the home area starts around the four nearest posts";
+    EXPECT_EQ(run.RopeAlpha(), 0.0f) << "the rope is hidden at home";
+
+    run.Until(2.5); // out on the first leg
+    EXPECT_FALSE(run.Player()->GetComponent<CharacterAreaChecker>()->isInside());
+    EXPECT_EQ(run.RopeAlpha(), 1.0f) << "the rope shows outside";
+
+    run.Until(6.5); // back home after the first loop
+    float afterFirst = run.Share();
+    int insideAfterFirst = run.PostsInside(colour);
+    EXPECT_GT(afterFirst, start * 1.5f);
+    EXPECT_GT(insideAfterFirst, insideAtStart);
+    EXPECT_EQ(run.Haptics(), 1) << "one light tap for the capture";
+    EXPECT_EQ(run.RopeAlpha(), 0.0f) << "hidden again";
+    EXPECT_TRUE(run.Player()->GetComponent<CharacterAreaChecker>()->isInside());
+
+    run.Until(12.5);
+    EXPECT_GT(run.Share(), afterFirst);
+    EXPECT_GE(run.PostsInside(colour), insideAfterFirst);
+    EXPECT_EQ(run.Haptics(), 2);
+}
