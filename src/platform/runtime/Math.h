@@ -111,11 +111,11 @@ struct Vec3 {
     /// Interpolation with t clamped to 0..1.
     static Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
     static constexpr Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-    static Vec3 Min(Vec3 a, Vec3 b) {
-        return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};
+    static constexpr Vec3 Min(Vec3 a, Vec3 b) {
+        return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z};
     }
-    static Vec3 Max(Vec3 a, Vec3 b) {
-        return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)};
+    static constexpr Vec3 Max(Vec3 a, Vec3 b) {
+        return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
     }
     /// Signed angle in degrees between two vectors, 0..180.
     static float Angle(Vec3 from, Vec3 to);
