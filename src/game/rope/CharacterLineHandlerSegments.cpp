@@ -12,6 +12,7 @@
 #include "game/rope/CharacterCollisionHandler.h"
 #include "game/rope/CharacterLineHandler.h"
 #include "game/rope/CharacterWrapperHandler.h"
+#include "game/rope/LineCollision.h"
 #include "game/rope/LineColorHandler.h"
 #include "game/rope/LineDetectionTrigger.h"
 #include "game/rope/RopeDelay.h"
@@ -132,9 +133,10 @@ void CharacterLineHandler::ShowLine() {
     if (!line) return;
     if (auto* color = line->GetComponent<Entity::Line::LineColorHandler>()) color->ToggleVisibility(true);
     RopeDelay::After(*this, kSolidDelay, [](CharacterLineHandler& self) {
-        // A character already back inside keeps its rope passable.
+        // A character already back inside keeps its rope passable; a rope cut meanwhile stays off.
         const CharacterAreaChecker* checker = self.areaChecker.Get();
-        if (!checker || !checker->isInside()) self.SetRopeColliders(true);
+        const LineCollision* body = self.lineCollision.Get();
+        if ((!checker || !checker->isInside()) && !(body && body->isCut)) self.SetRopeColliders(true);
     });
     line->useWorldSpace = true;
     line->transform().Translate({0, -kHiddenLift, 0});

@@ -65,6 +65,17 @@ TEST(RopeCut, RunningIntoAnotherRopeCutsItOnce) {
     EXPECT_EQ(cutter->cuts.size(), 1u);
 }
 
+TEST(RopeCut, RopeCutBeforeItTurnsSolidStaysPassable) {
+    RopeWorld w;
+    RopeCharacter b = w.MakeCharacter({0, 0, 0}, rope_test::Options(false, false, "B"));
+    w.Step();
+    b.line->ShowLine();
+    w.WalkTo(b, {0, 0, 1});
+    b.body->BreakRope({0, 0, 0.5f});
+    w.Step(30);
+    EXPECT_FALSE(b.bodyCollider->enabled());
+}
+
 // The character's rope runs from (0, 0, 0) to (4, 0, 4), back to (−4, 0, 2) and on to the character, which
 // then walks east across the first stretch, its last stretch trailing behind it; or walks away south.
 TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
