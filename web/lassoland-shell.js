@@ -41,7 +41,7 @@
   function argumentsFromAddress() {
     var args = [];
     var query = new URLSearchParams(window.location.search);
-    ["seed", "level", "frames"].forEach(function (name) {
+    ["seed", "level"].forEach(function (name) {
       var value = query.get(name);
       if (value !== null && /^\d{1,18}$/.test(value)) args.push("--" + name, value);
     });
