@@ -12,6 +12,7 @@
 #include "platform/assets/ContentReader.h"
 #include "platform/assets/MaterialLoading.h"
 #include "platform/assets/Registry.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/runtime/Layers.h"
 
 namespace rt {
@@ -690,6 +691,7 @@ std::vector<std::string> ContentStore::CheckAll() {
         }
     };
     each("config", [&](const std::string& id) { LoadAsset(id); });
+    each("animators", [&](const std::string& id) { LoadAnimatorController(root_ + "/animators/" + id + ".json"); });
     each("materials", [&](const std::string& id) { LoadMaterial(id); });
     each("templates", [&](const std::string& id) {
         Engine scratch;
