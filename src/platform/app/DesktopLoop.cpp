@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <thread>
@@ -191,6 +192,8 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int RunDesktop(const AppOptions& options) {
+    // The renderer's own check scene, for looking at it and timing it without the game's content.
+    if (const char* t = std::getenv("LASSOLAND_RENDER_TEST"); t && *t == '1') return RunRenderTest(options);
     const bool screenshot = !options.screenshotFile.empty();
     Window window;
     std::string error;
@@ -347,6 +350,8 @@ int RunRenderTest(const AppOptions& options) {
     }
     if (!options.screenshotFile.empty() && !Screenshot(renderer, window, options.screenshotFile)) return 2;
     double worst = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+    GLenum glError = glGetError();
+    if (glError != GL_NO_ERROR) std::fprintf(stderr, "lassoland: GL error 0x%x while rendering\n", glError);
     std::printf("render test: %dx%d, %lld frames, %d draw calls, %d triangles, median %.2f ms, max %.2f ms\n",
                 window.width(), window.height(), frames, renderer.stats().drawCalls,
                 renderer.stats().triangles, Median(ms), worst);

@@ -8,12 +8,13 @@
 namespace rt {
 
 /// Runs the game in a window until it is closed (or, with --screenshot, renders --frames frames of exactly
-/// 1/60 s, writes the PNG and returns). Returns the exit status.
+/// 1/60 s, writes the PNG and returns). Returns the exit status. With LASSOLAND_RENDER_TEST=1 in the
+/// environment it runs RunRenderTest instead.
 int RunDesktop(const AppOptions& options);
 
 /// Renders a scene made in code (300 posts, 4 characters, a rope, UI) for --frames frames (default 300) and
 /// prints the median and slowest render time; writes --screenshot when given. For checking the renderer
-/// without content.
+/// without content; with --content DIR the posts and characters use that folder's models.
 int RunRenderTest(const AppOptions& options);
 
 } // namespace rt

@@ -81,9 +81,10 @@ struct UiBatch {
 };
 
 struct GlRenderer::Impl {
-    GlProgram scene; ///< lit / unlit surfaces with shadows
-    GlProgram depth; ///< shadow map
-    GlProgram ui;    ///< screen-space quads
+    GlProgram scene;      ///< lit / unlit surfaces with shadows (opaque queue)
+    GlProgram sceneBlend; ///< the same, discarding clear fragments (transparent queue)
+    GlProgram depth;      ///< shadow map
+    GlProgram ui;         ///< screen-space quads
     GLuint vao = 0;
     GLuint instanceVbo = 0;
     GLuint streamVbo = 0, streamIbo = 0;

@@ -104,6 +104,7 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &I.shadowFbo);
     glDeleteVertexArrays(1, &I.vao);
     glDeleteProgram(I.scene.id);
+    glDeleteProgram(I.sceneBlend.id);
     glDeleteProgram(I.depth.id);
     glDeleteProgram(I.ui.id);
 }
@@ -115,6 +116,9 @@ void GlRenderer::SetOverlayText(std::string text) {
 void GlRenderer::Init() {
     Impl& I = *impl_;
     I.scene.id = CompileProgram(kSceneVs, kSceneFs, "scene");
+    std::string blend = kSceneFs;
+    blend.insert(blend.find('\n') + 1, "#define ALPHA_CLIP 1\n");
+    I.sceneBlend.id = CompileProgram(kSceneVs, blend.c_str(), "blended scene");
     I.depth.id = CompileProgram(kDepthVs, kDepthFs, "shadow");
     I.ui.id = CompileProgram(kUiVs, kUiFs, "ui");
     glGenVertexArrays(1, &I.vao);
@@ -203,10 +207,11 @@ GLuint GlRenderer::Impl::TextureFor(const TexturePtr& t) {
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    t->pointFilter ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->pointFilter ? GL_NEAREST : GL_LINEAR);
+    // No mipmaps: the game's textures are small colour atlases seen magnified, and trilinear sampling is what
+    // costs most on a software renderer.
+    const GLint filter = t->pointFilter ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -403,26 +408,29 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         }
 
         // ---- opaque queue, instanced by material, mesh and sub-mesh
-        GlProgram& P = I.scene;
-        glUseProgram(P.id);
-        glUniformMatrix4fv(P.U("u_viewProj"), 1, GL_FALSE, viewProj.m);
-        glUniformMatrix4fv(P.U("u_lightViewProj"), 1, GL_FALSE, lightViewProj.m);
-        glUniform3f(P.U("u_eye"), eye.x, eye.y, eye.z);
         Vec3 ldir = light ? light->direction().Normalized() : Vec3{0.3f, -0.8f, 0.5f}.Normalized();
         Rgba lc = light ? light->color : Rgba::White();
         float li = light ? light->intensity : 1.0f;
         Rgba amb = light ? light->ambientColor : Rgba{0.55f, 0.58f, 0.65f};
-        glUniform3f(P.U("u_lightDir"), ldir.x, ldir.y, ldir.z);
-        glUniform3f(P.U("u_lightColor"), lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(P.U("u_ambient"), amb.r, amb.g, amb.b);
-        glUniform1f(P.U("u_shadowStrength"), light ? light->shadowStrength : 0.0f);
-        glUniform1i(P.U("u_tex"), 0);
-        glUniform1i(P.U("u_shadow"), 1);
+        GLint uLit = -1, uColor = -1, uST = -1, uShadowOn = -1;
+        // The opaque program has no discard (which would switch off early depth tests), the blended one has.
+        auto useProgram = [&](GlProgram& P) {
+            glUseProgram(P.id);
+            glUniformMatrix4fv(P.U("u_viewProj"), 1, GL_FALSE, viewProj.m);
+            glUniformMatrix4fv(P.U("u_lightViewProj"), 1, GL_FALSE, lightViewProj.m);
+            glUniform3f(P.U("u_eye"), eye.x, eye.y, eye.z);
+            glUniform3f(P.U("u_lightDir"), ldir.x, ldir.y, ldir.z);
+            glUniform3f(P.U("u_lightColor"), lc.r * li, lc.g * li, lc.b * li);
+            glUniform3f(P.U("u_ambient"), amb.r, amb.g, amb.b);
+            glUniform1f(P.U("u_shadowStrength"), light ? light->shadowStrength : 0.0f);
+            glUniform1i(P.U("u_tex"), 0);
+            glUniform1i(P.U("u_shadow"), 1);
+            uLit = P.U("u_lit"), uColor = P.U("u_color"), uST = P.U("u_uvST"), uShadowOn = P.U("u_shadowOn");
+        };
+        useProgram(I.scene);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowsOn ? I.shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
-        GLint uLit = P.U("u_lit"), uColor = P.U("u_color"), uST = P.U("u_uvST"),
-              uShadowOn = P.U("u_shadowOn");
 
         const Material* bound = nullptr;
         auto useMaterial = [&](const Material& m) {
@@ -482,6 +490,7 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        if (!transparent.empty()) useProgram(I.sceneBlend), bound = nullptr;
         Vec3 camRight = cam->transform().right(), camUp = cam->transform().up();
         auto drawStream = [&](const Material& m, GLuint tex, bool lit, Rgba tint, bool receive) {
             if (I.streamIndices.empty()) return;

@@ -54,7 +54,9 @@ in vec4 v_lightPos;
 out vec4 o_color;
 void main() {
     vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+#ifdef ALPHA_CLIP
     if (base.a <= 0.002) discard;
+#endif
     vec3 c = base.rgb;
     if (u_lit > 0.5) {
         vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));

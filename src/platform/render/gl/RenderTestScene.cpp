@@ -55,7 +55,7 @@ void BuildRenderTestScene(Engine& e, RenderTestSceneSize size) {
     sun.AddComponent<Light>();
 
     // Ground: a slab whose top is at y = 0.
-    MeshObject(e, "Ground", Primitives::Box({40, 1, 40}), Colour("ground", {0.62f, 0.86f, 0.52f}),
+    MeshObject(e, "Ground", Primitives::Box({60, 1, 60}), Colour("ground", {0.62f, 0.86f, 0.52f}),
                {0, -0.5f, 0})
         .GetComponent<MeshRenderer>()
         ->shadowCasting = false;
@@ -96,8 +96,10 @@ void BuildRenderTestScene(Engine& e, RenderTestSceneSize size) {
     };
     int side = int(std::ceil(std::sqrt(float(size.posts))));
     for (int i = 0; i < size.posts; ++i) {
-        float x = (float(i % side) - float(side - 1) * 0.5f) * 1.6f,
-              z = (float(i / side) - float(side - 1) * 0.5f) * 1.6f;
+        // The shipped post is wider than the code-made one: space them as a level does.
+        const float spacing = postModel ? 2.6f : 1.6f;
+        float x = (float(i % side) - float(side - 1) * 0.5f) * spacing,
+              z = (float(i / side) - float(side - 1) * 0.5f) * spacing;
         MaterialPtr m = (i % 7 == 0) ? taken[(i / 7) % 4] : neutral;
         if (postModel)
             withModel(postModel, m, {x, 0, z});
