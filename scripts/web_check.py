@@ -143,6 +143,16 @@ class Browser:
         self.log.close()
 
 
+def tap(browser, session, where, width, height):
+    """A short touch at a point given as fractions of the viewport."""
+    fx, fy = (float(v) for v in where.split(","))
+    point = {"x": fx * width, "y": fy * height, "id": 1}
+    browser.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]}, session=session)
+    time.sleep(0.1)
+    browser.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, session=session)
+    print(f"web-check: tapped at {point['x']:.0f}, {point['y']:.0f}")
+
+
 def console_text(params):
     parts = []
     for arg in params.get("args", []):
@@ -162,6 +172,8 @@ def main():
     parser.add_argument("--settle", type=float, default=3, help="seconds to let the game run before the shot")
     parser.add_argument("--size", default="540x960", help="viewport in CSS pixels, WIDTHxHEIGHT")
     parser.add_argument("--query", default="", help="address query for the page, e.g. 'render-test' or 'seed=7'")
+    parser.add_argument("--tap", help="after the line appeared, tap the page at X,Y (fractions of the viewport)")
+    parser.add_argument("--then-expect", help="console line that must follow the tap")
     parser.add_argument("--chromium", help="browser to use (default: chromium on PATH, or $CHROMIUM)")
     options = parser.parse_args()
 
@@ -217,6 +229,8 @@ def main():
         print(f"web-check: opened {url}")
 
         expect = re.compile(r"^\s*" + re.escape(options.expect) + r"(?!\w)")
+        then_expect = re.compile(r"^\s*" + re.escape(options.then_expect or "") + r"(?!\w)")
+        waiting_for_tap_result = False
         deadline = started + options.timeout
         settle_until = None
         while True:
@@ -238,10 +252,19 @@ def main():
                     print(f"  console: {line}")
                     if line.startswith("fatal: "):
                         failure = f"the page reports: {line[len('fatal: '):]}"
+                    if waiting_for_tap_result and then_expect.search(line):
+                        waiting_for_tap_result = False
+                        print(f"web-check: '{options.then_expect}' appeared after the tap")
+                        settle_until = time.monotonic() + options.settle
                     if not found and expect.search(line):
                         found = True
                         print(f"web-check: '{options.expect}' appeared after {time.monotonic() - started:.1f} s")
-                        settle_until = time.monotonic() + options.settle
+                        if options.tap:
+                            tap(browser, session, options.tap, width, height)
+                            waiting_for_tap_result = bool(options.then_expect)
+                            deadline = time.monotonic() + options.timeout
+                        if not waiting_for_tap_result:
+                            settle_until = time.monotonic() + options.settle
                 if failure:
                     break
             elif method == "Runtime.exceptionThrown":
@@ -272,6 +295,8 @@ def main():
         browser.close()
         server.shutdown()
 
+    if waiting_for_tap_result and not failure:
+        failure = f"the page did not print '{options.then_expect}' within {options.timeout:.0f} s of the tap"
     if found and not failure:
         shutil.rmtree(profile, ignore_errors=True)
         print("web-check: passed")
