@@ -219,7 +219,7 @@ private:
 /// can be looked at and measured without content. Prints one line of render times after kReportFrame frames.
 class WebRenderTest {
 public:
-    static constexpr int kReportFrame = 120;
+    static constexpr int kReportFrame = 60;
 
     explicit WebRenderTest(const AppOptions& options) : engine_(options.seed.value_or(1)) {}
 
