@@ -9,6 +9,7 @@
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
+#include "game/characters/EnemyMovement.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/posts/WrappersManager.h"
 #include "game/rope/CharacterAreaChecker.h"
@@ -28,7 +29,7 @@ struct LevelRun {
     std::filesystem::path script;
     std::unique_ptr<rt::Session> session;
 
-    explicit LevelRun(const std::string& text, uint64_t seed = 3) {
+    explicit LevelRun(const std::string& text, uint64_t seed = 3, bool opponents = false) {
         script = std::filesystem::temp_directory_path() /
                  ("lassoland-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
@@ -36,7 +37,7 @@ struct LevelRun {
         rt::AppOptions o;
         o.headless = true;
         o.seed = seed;
-        o.noAi = true;
+        o.noAi = !opponents;
         o.level = 0;
         o.inputFile = script.string();
         o.contentDir = testkit::ContentDir();
@@ -54,10 +55,22 @@ struct LevelRun {
         auto* p = engine().FindByPath("/Player");
         return p ? p->GetComponent<CharacterAreaCreator>() : nullptr;
     }
-    float Share() {
+    float ShareOf(CharacterAreaCreator* c) {
         for (const AreaData& d : AreasManager::Instance()->areaDatas)
-            if (d.areaCreator.Get() == Player()) return d.areaPercentage;
+            if (d.areaCreator.Get() == c) return d.areaPercentage;
         return -1;
+    }
+    float Share() { return ShareOf(Player()); }
+    RopeWrapperBase* PostNear(rt::Vec3 p) {
+        RopeWrapperBase* best = nullptr;
+        float bestDistance = 1e9f;
+        for (const auto& w : Entity::Managers::WrappersManager::Instance()->allWrappers)
+            if (w) {
+                rt::Vec3 q = w->Position();
+                float d = (rt::Vec3{q.x, 0, q.z} - rt::Vec3{p.x, 0, p.z}).Magnitude();
+                if (d < bestDistance) best = w.Get(), bestDistance = d;
+            }
+        return best;
     }
     int PostsInside(const AtlasHolderPtr& colour) {
         int n = 0;
@@ -123,4 +136,39 @@ TEST(CaptureScenario, ALoopOutsideGrowsTheAreaAndASecondLoopGrowsItAgain) {
     EXPECT_GT(run.Share(), afterFirst);
     EXPECT_GE(run.PostsInside(colour), insideAfterFirst);
     EXPECT_EQ(run.Haptics(), 2);
+}
+
+TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTakesLater) {
+    LevelRun run("0.5 start\n1.0 stick 1 0\n2.0 stick 0 1\n3.0 stick -1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n",
+                 3,
+                 /*opponents*/ true);
+    run.Until(6.5);
+    CharacterAreaCreator* player = run.Player();
+    ASSERT_NE(player, nullptr);
+    float playerShare = run.Share();
+    rt::GameObject* opponent = run.engine().FindByPath("/Opponent1");
+    ASSERT_NE(opponent, nullptr);
+    auto* creator = opponent->GetComponent<CharacterAreaCreator>();
+    auto* walker = opponent->GetComponent<Actions::Movement::EnemyMovement>();
+    float opponentShare = run.ShareOf(creator);
+
+    // A post the player's area took: the opponent's rope runs past it on a loop out of its own area.
+    RopeWrapperBase* shared = run.PostNear({6.8f, 0, 6.8f});
+    ASSERT_NE(shared, nullptr);
+    ASSERT_EQ(shared->atlas(), player->atlasHolderSo());
+    rt::Vec3 home = opponent->transform().position();
+    const rt::Vec3 waypoints[] = {{home.x, 0, 5.6f}, {5.6f, 0, 5.6f}, {5.6f, 0, home.z}, home};
+    for (rt::Vec3 w : waypoints) {
+        for (int f = 0; f < 600; ++f) {
+            walker->SetTarget(w);
+            rt::Vec3 at = opponent->transform().position();
+            if ((rt::Vec3{at.x, 0, at.z} - rt::Vec3{w.x, 0, w.z}).Magnitude() < 0.2f) break;
+            run.session->Step(1.0f / 60.0f);
+        }
+    }
+    run.Until(run.engine().time.time + 1.0);
+
+    EXPECT_GT(run.ShareOf(creator), opponentShare * 1.5f) << "the opponent's own record grew";
+    EXPECT_FLOAT_EQ(run.Share(), playerShare) << "the player's record is its own";
+    EXPECT_EQ(shared->atlas(), creator->atlasHolderSo()) << "the later toucher's colour";
 }
