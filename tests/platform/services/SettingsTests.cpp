@@ -187,6 +187,12 @@ TEST(FileSettings, DesktopPathFollowsXdgConfigHomeThenHome) {
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(rt::DesktopSettingsPath(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
+    // The platform's default store on the desktop is that file, its folders made on the first write.
+    TempDir dir;
+    ::setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+    rt::MakeDefaultSettings()->SetInt("level", 3);
+    EXPECT_EQ(rt::MakeFileSettings((dir.path / "lassoland" / "settings.json").string())->GetInt("level", 0),
+              3);
     hadXdg ? ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
     hadHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
 }
