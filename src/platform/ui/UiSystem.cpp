@@ -18,11 +18,11 @@ void UiSystem::Remove(Canvas& c) {
     std::erase(canvases_, &c);
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
-    std::vector<Canvas*> out = canvases_;
-    std::stable_sort(out.begin(), out.end(),
+const std::vector<Canvas*>& UiSystem::Canvases() const {
+    sorted_.assign(canvases_.begin(), canvases_.end());
+    std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    return sorted_;
 }
 
 namespace {
@@ -53,7 +53,17 @@ void WalkNode(GameObject& o, const UiPlacement& parent, const UiRect& clip, cons
 
 void UiSystem::Walk(float width, float height, const Visitor& visit) const {
     UiRect screen{{0, 0}, {width, height}};
-    for (Canvas* c : Canvases()) {
+    // A copy: a visitor may ask for the canvases again.
+    const size_t n = Canvases().size();
+    Canvas* local[16];
+    std::vector<Canvas*> many;
+    Canvas** list = local;
+    if (n > 16)
+        many = sorted_, list = many.data();
+    else
+        std::copy(sorted_.begin(), sorted_.end(), local);
+    for (size_t i = 0; i < n; ++i) {
+        Canvas* c = list[i];
         GameObject& root = c->gameObject();
         if (!root.activeInHierarchy()) continue;
         UiPlacement p = c->RootPlacement(width, height);
@@ -65,7 +75,7 @@ void UiSystem::Walk(float width, float height, const Visitor& visit) const {
 
 float UiSystem::PixelsPerUnit() const {
     const Screen& s = engine_.Get<Screen>();
-    auto cs = Canvases();
+    const auto& cs = Canvases();
     if (!cs.empty()) return cs.front()->ScaleFactor(float(s.width), float(s.height));
     return std::fmin(float(s.width) / 1080.0f, float(s.height) / 1920.0f);
 }

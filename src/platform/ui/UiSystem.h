@@ -35,8 +35,8 @@ public:
 
     void Add(Canvas& c);
     void Remove(Canvas& c);
-    /// Enabled canvases in draw order.
-    std::vector<Canvas*> Canvases() const;
+    /// Enabled canvases in draw order (valid until the next call).
+    const std::vector<Canvas*>& Canvases() const;
 
     /// Visits every active UI object of every canvas in draw order (parents before children) with its
     /// placement and the clip rectangle in effect (screen pixels).
@@ -73,6 +73,7 @@ public:
 private:
     Engine& engine_;
     std::vector<Canvas*> canvases_;
+    mutable std::vector<Canvas*> sorted_; ///< scratch of Canvases(), kept to avoid allocating every frame
     Ref<Button> pressed_;
     bool dragging_ = false;
     Vec2 base_, knob_;
