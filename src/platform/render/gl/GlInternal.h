@@ -62,6 +62,7 @@ struct GlOpaque {
     Material* mat;
     GlMesh* gl;
     Mat4 model;
+    Bounds bounds; ///< world box, for culling against the shadow box
 };
 
 /// A renderer of the transparent queue.

@@ -309,7 +309,8 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                                r->shadowCasting,
                                m,
                                g,
-                               model};
+                               model,
+                               b};
                     if (r->shadowCasting && !m->transparent) casters.push_back(o);
                     if (!inView) continue;
                     if (m->transparent) {
@@ -350,22 +351,42 @@ void GlRenderer::Render(Engine& engine, int width, int height) {
                 glReadBuffer(GL_NONE);
                 I.shadowSize = shadowMapSize;
             }
-            // The shadow box covers the ground the camera looks at; its centre snaps to whole texels so the
-            // edges of shadows do not crawl while the camera moves.
-            float dist = camFwd.y < -0.05f ? Clamp(-eye.y / camFwd.y, 1.0f, 60.0f) : 20.0f;
-            Vec3 focus = eye + camFwd * dist;
-            float radius = std::fmax(10.0f, dist * std::tan(cam->fieldOfView * kDeg2Rad * 0.5f) * 1.8f *
-                                                std::fmax(1.0f, 1.0f / aspect));
+            // The shadow box is fitted, in the light's view, around the ground the camera sees (where the
+            // corner rays of the picture meet y = 0, no farther than kShadowReach) from the ground up to
+            // character height. Its centre snaps to whole texels so shadow edges do not crawl as the camera
+            // moves.
+            constexpr float kShadowReach = 45.0f, kCasterHeight = 2.5f;
             Vec3 dir = light->direction().Normalized();
             Quat lrot = Quat::LookRotation(dir, std::fabs(dir.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
             Mat4 lightView = Mat4::TRS(Vec3{}, lrot, Vec3::One()).Inverse();
-            Vec3 lf = lightView.MultiplyPoint(focus);
-            float texel = 2.0f * radius / float(shadowMapSize);
-            lf.x = std::floor(lf.x / texel) * texel, lf.y = std::floor(lf.y / texel) * texel;
-            Vec3 centre = lrot * lf;
+            const float ty = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), tx = ty * aspect;
+            const Quat camRot = cam->transform().rotation();
+            Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+            for (int k = 0; k < 4; ++k) {
+                Vec3 ray = (camRot * Vec3{k & 1 ? tx : -tx, k & 2 ? ty : -ty, 1.0f}).Normalized();
+                float t = ray.y < -0.01f ? std::fmin(-eye.y / ray.y, kShadowReach) : kShadowReach;
+                Vec3 g = eye + ray * t;
+                g.y = 0;
+                for (float h : {0.0f, kCasterHeight}) {
+                    Vec3 l = lightView.MultiplyPoint({g.x, h, g.z});
+                    lo = {std::fmin(lo.x, l.x), std::fmin(lo.y, l.y)},
+                    hi = {std::fmax(hi.x, l.x), std::fmax(hi.y, l.y)};
+                }
+            }
+            Vec2 half = (hi - lo) * 0.5f + Vec2{1.0f, 1.0f};
+            Vec2 mid = (lo + hi) * 0.5f;
+            float texelX = 2.0f * half.x / float(shadowMapSize),
+                  texelY = 2.0f * half.y / float(shadowMapSize);
+            mid.x = std::floor(mid.x / texelX) * texelX, mid.y = std::floor(mid.y / texelY) * texelY;
+            Vec3 focus =
+                eye + camFwd * (camFwd.y < -0.05f ? Clamp(-eye.y / camFwd.y, 1.0f, kShadowReach) : 20.0f);
+            float depth = lightView.MultiplyPoint(focus).z;
+            Vec3 centre = lrot * Vec3{mid.x, mid.y, depth};
             const float back = 60.0f;
             lightView = Mat4::TRS(centre - dir * back, lrot, Vec3::One()).Inverse();
-            lightViewProj = Ortho(radius, radius, 0.5f, back * 2.0f) * lightView;
+            lightViewProj = Ortho(half.x, half.y, 0.5f, back * 2.0f) * lightView;
+            const Frustum lightBox(lightViewProj);
+            std::erase_if(casters, [&](const GlOpaque& o) { return !lightBox.Visible(o.bounds); });
 
             glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
             glViewport(0, 0, shadowMapSize, shadowMapSize);
