@@ -76,6 +76,28 @@ TEST(RopeCut, RopeCutBeforeItTurnsSolidStaysPassable) {
     EXPECT_FALSE(b.bodyCollider->enabled());
 }
 
+// A stands touching B's rope, which runs along z = 2.3; its sensor is at z = 2.2 and faces +z.
+TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
+    for (bool postAhead : {true, false}) {
+        RopeWorld w;
+        if (postAhead)
+            w.RopePost({0, 0, 2.2f + 1.4f}); // inside the 1-radius sweep's 0.25 reach, not at its start
+        RopeCharacter b = w.MakeCharacter({3, 0, 2.3f}, rope_test::Options(false, false, "B"));
+        RopeCharacter a = w.MakeCharacter({0, 0, -5}, rope_test::Options(true, false, "A"));
+        int cuts = 0;
+        b.collision->OnCut.Subscribe(nullptr, [&] { ++cuts; });
+        w.Step();
+        b.line->ShowLine();
+        b.line->ropePoints.clear();
+        for (Vec3 p : {Vec3{-3, 0, 2.3f}, Vec3{3, 0, 2.3f}})
+            b.line->ropePoints.push_back(std::make_shared<Orvo::RopePoint>(p, Vec3{}, nullptr));
+        w.Step(20);
+        a.root->transform().SetPosition({0, 0, 2});
+        w.Step(30);
+        EXPECT_EQ(cuts, postAhead ? 0 : 1) << postAhead;
+    }
+}
+
 // The character's rope runs from (0, 0, 0) to (4, 0, 4), back to (−4, 0, 2) and on to the character, which
 // then walks east across the first stretch, its last stretch trailing behind it; or walks away south.
 TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
