@@ -98,6 +98,30 @@ TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
     }
 }
 
+// A touches B's rope for one physics step only: the sensor turns solid but meets nothing any more.
+TEST(RopeCut, TriggerContactWithoutASolidContactStillCutsAnotherRope) {
+    RopeWorld w;
+    RopeCharacter b = w.MakeCharacter({3, 0, 2.3f}, rope_test::Options(false, false, "B"));
+    RopeCharacter a = w.MakeCharacter({0, 0, -5}, rope_test::Options(true, false, "A"));
+    int cuts = 0;
+    b.collision->OnCut.Subscribe(nullptr, [&] { ++cuts; });
+    w.Step();
+    b.line->ShowLine();
+    b.line->ropePoints.clear();
+    for (Vec3 p : {Vec3{-3, 0, 2.3f}, Vec3{3, 0, 2.3f}})
+        b.line->ropePoints.push_back(std::make_shared<Orvo::RopePoint>(p, Vec3{}, nullptr));
+    w.Frames(20, 0.02f);
+    a.root->transform().SetPosition({0, 0, 2});
+    w.Frames(1, 0.02f); // one physics step: the trigger contact
+    ASSERT_FALSE(a.detection->collider->isTrigger());
+    a.root->transform().SetPosition({0, 0, -5});
+    w.Frames(3, 0.02f);
+    EXPECT_EQ(cuts, 0); // not yet: the solid sensor waits 0.1 s for a contact with a point
+    w.Frames(5, 0.02f);
+    EXPECT_EQ(cuts, 1);
+    EXPECT_TRUE(a.detection->collider->isTrigger());
+}
+
 // The character's rope runs from (0, 0, 0) to (4, 0, 4), back to (−4, 0, 2) and on to the character, which
 // then walks east across the first stretch, its last stretch trailing behind it; or walks away south.
 TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
