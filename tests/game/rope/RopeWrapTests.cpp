@@ -126,9 +126,11 @@ TEST(RopeUnwrap, WalkingBackUnwrapsTheLastPostAndResumesThePreviousOne) {
     EXPECT_FALSE(pf->canFollow);
     EXPECT_TRUE(pf->saveState);
 
-    // Walk back the same way until Q lets go.
+    // Walk back the same way until Q lets go: all its points go at once.
+    const int qPoints = PointsOn(*c.line, q);
     int frames = 0;
     while (PointsOn(*c.line, q) > 0 && frames < 200) {
+        ASSERT_EQ(PointsOn(*c.line, q), qPoints);
         rt::Vec3 pos = c.position();
         c.root->transform().SetPosition(pos + Vec3{0, 0, -0.05f});
         w.Step();
