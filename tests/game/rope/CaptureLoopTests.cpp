@@ -19,6 +19,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/runtime/Layers.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Joystick.h"
 
@@ -146,8 +147,13 @@ TEST(CharacterTemplates, RopePartsAreWiredTogether) {
         ASSERT_NE(detection, nullptr) << id;
         EXPECT_TRUE(detection->collider->isTrigger()) << id;
         EXPECT_EQ(detection->characterCollisionHandler.Get(), line->collisionHandler.Get()) << id;
-        EXPECT_TRUE(engine.Get<PhysicsWorld>().LayersMeet(detection->gameObject().layer(),
-                                                          Orvo::Utility::Layers::line));
+        // The sensor meets rope bodies; the character itself passes through ropes and every area object.
+        const PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+        EXPECT_TRUE(physics.LayersMeet(detection->gameObject().layer(), Orvo::Utility::Layers::line));
+        for (int layer : {0, Orvo::Utility::Layers::line, Orvo::Utility::Layers::areaMesh,
+                          rt::LayerMask::NameToLayer("RayMesh")})
+            EXPECT_FALSE(physics.LayersMeet(c.layer(), layer)) << id << " " << layer;
+        EXPECT_TRUE(physics.LayersMeet(c.layer(), Orvo::Utility::Layers::wrapper)) << id;
     }
 }
 
