@@ -447,8 +447,8 @@ private:
             if (!found) throw ContentError(file, p, "dangling reference to object '" + target + "'");
             try {
                 set(index, found);
-            } catch (const ContentError& e) {
-                throw;
+            } catch (const ReferenceError& e) {
+                throw ContentError(file, p, e.what());
             }
         };
         if (impl_.build)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ class ConfigAsset;
 using MaterialPtr = std::shared_ptr<Material>;
 using TexturePtr = std::shared_ptr<Texture>;
 using TemplatePtr = std::shared_ptr<const Template>;
+
+/// Raised while a reference resolves (after its reader is gone); reported as a content error at the field.
+struct ReferenceError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class ContentReader {
 public:
@@ -53,17 +59,17 @@ public:
     /// scene object being built); the component of type T on that object (or the object's transform for
     /// Transform).
     template <class T> void Reference(const char* name, Ref<T>& out) {
-        ObjectReference(name, [&out, this](GameObject* o) {
+        ObjectReference(name, [&out](GameObject* o) {
             T* c = o ? o->GetComponent<T>() : nullptr;
-            if (o && !c) Fail(std::string("object has no component of the referenced type"));
+            if (o && !c) throw ReferenceError("object has no component of the referenced type");
             out = c;
         });
     }
     template <class T> void References(const char* name, std::vector<Ref<T>>& out) {
         out.clear();
-        ObjectReferences(name, [&out, this](size_t i, GameObject* o) {
+        ObjectReferences(name, [&out](size_t i, GameObject* o) {
             T* c = o ? o->GetComponent<T>() : nullptr;
-            if (o && !c) Fail(std::string("object has no component of the referenced type"));
+            if (o && !c) throw ReferenceError("object has no component of the referenced type");
             if (out.size() <= i) out.resize(i + 1);
             out[i] = c;
         });

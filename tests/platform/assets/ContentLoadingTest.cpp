@@ -18,6 +18,7 @@ struct Probe : rt::Component {
     rt::Vec3 offset{};
     std::string label;
     rt::Ref<rt::Transform> target;
+    rt::Ref<Probe> peer;
     rt::TemplatePtr spawn;
     bool targetSetAtAwake = false;
     void Awake() override { targetSetAtAwake = bool(target); }
@@ -28,6 +29,7 @@ RT_REGISTER_COMPONENT(Probe, [](rt::ContentReader& r, Probe& c) {
     r.Field("offset", c.offset);
     r.Field("label", c.label);
     r.Reference("target", c.target);
+    r.Reference("peer", c.peer);
     r.Template("spawn", c.spawn);
 });
 
@@ -112,6 +114,8 @@ TEST(ContentLoading, ErrorsNameTheFileAndThePath) {
         {R"({"objects": [{"components": [{"type": "Probe", "sped": 2}]}]})", "unknown field 'sped'"},
         {R"({"objects": [{"components": [{"type": "Probe", "target": {"object": "/Missing"}}]}]})",
          "objects[0].components[0].target: dangling reference to object '/Missing'"},
+        {R"({"objects": [{"name": "Bare"}, {"components": [{"type": "Probe", "peer": {"object": "/Bare"}}]}]})",
+         "objects[1].components[0].peer: object has no component of the referenced type"},
         {R"({"objects": [{"components": [{"type": "Probe", "spawn": {"template": "absent"}}]}]})",
          "file not found"},
         {R"({"objects": [{"components": [{"type": "Probe", "spawn": {"template": "../../etc/passwd"}}]}]})",
