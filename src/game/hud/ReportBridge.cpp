@@ -26,6 +26,7 @@ constexpr const char* kStartButton = "StartButton";
 
 void ReportBridge::SceneLoaded(rt::Engine& engine, std::function<void(const std::string&)> onState) {
     eliminated_.clear();
+    bot_ = PlayerBot{};
     if (StateHandler* handler = StateHandler::Instance())
         handler->OnStateChanged.Subscribe(nullptr, [onState](State s) { onState(Core::StateName(s)); });
     if (RaceManager* race = RaceManager::Instance())
@@ -41,6 +42,13 @@ void ReportBridge::PressStart(rt::Engine& engine) {
     for (rt::Button* b : engine.FindObjectsOfType<rt::Button>())
         if (b->gameObject().name() == kStartButton && b->Press()) return;
     handler->NextState();
+}
+
+void ReportBridge::Autoplay(rt::Engine& engine) {
+    if (StateHandler* handler = StateHandler::Instance();
+        handler && handler->GetCurrentState() == State::Start)
+        PressStart(engine);
+    bot_.Steer(engine);
 }
 
 bool ReportBridge::LevelOver(rt::Engine&) {

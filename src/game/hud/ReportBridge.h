@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "game/hud/PlayerBot.h"
 #include "platform/services/GameBridge.h"
 
 namespace Orvo {
@@ -15,10 +16,12 @@ public:
     bool LevelOver(rt::Engine& engine) override;
     void Summarise(rt::Engine& engine, rt::GameSummary& out) override;
     std::string StatusLine(rt::Engine& engine) override;
+    void Autoplay(rt::Engine& engine) override;
 
 private:
     /// Frame at which each character left the race, by name (for the current scene).
     std::map<std::string, long long> eliminated_;
+    PlayerBot bot_;
 };
 
 } // namespace Orvo

@@ -28,14 +28,6 @@ std::string FindContentFolder() {
 #endif
 }
 
-std::string DefaultSettingsPath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        return (fs::path(xdg) / "lassoland" / "settings.json").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".config" / "lassoland" / "settings.json").string();
-    return "lassoland-settings.json";
-}
-
 void LoadPlatformSettings(Engine& engine, const std::string& contentRoot) {
     std::string physics = contentRoot + "/physics.json";
     if (!fs::exists(physics)) return; // the built-in layer table and defaults

@@ -48,7 +48,7 @@ bool Session::Start(std::string& error) {
     else if (options_.headless)
         services.SetSettings(MakeMemorySettings());
     else
-        services.SetSettings(MakeFileSettings(DefaultSettingsPath()));
+        services.SetSettings(MakeDefaultSettings());
     if (options_.level) services.settings().SetInt("level", *options_.level);
     if (options_.noAi) services.settings().SetInt("aiAvailable", 1);
 

@@ -1,0 +1,89 @@
+#include "game/hud/PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/areas/AreaMesh.h"
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/core/StateHandler.h"
+#include "game/rope/CharacterAreaChecker.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/Joystick.h"
+
+namespace Orvo {
+
+namespace {
+constexpr float kLeg = 5.5f;         ///< world units out and across
+constexpr int kMaxFramesOnLeg = 240; ///< give up a leg blocked by posts after 4 s
+} // namespace
+
+void PlayerBot::Plan(rt::Engine& engine, rt::Vec3 from) {
+    heading_ += 70.0f + engine.random.Range(0.0f, 40.0f);
+    float a = heading_ * rt::kDeg2Rad;
+    rt::Vec3 out{std::sin(a), 0, std::cos(a)};
+    rt::Vec3 across{std::sin(a + 1.5707964f), 0, std::cos(a + 1.5707964f)};
+    rt::Vec3 home = player_->GetAreaCenter();
+    home.y = from.y;
+    // How far the area reaches that way: the loop starts just beyond it, so every loop closes new ground.
+    float reach = 0;
+    if (auto* filter = player_->areaMesh->GetComponent<rt::MeshFilter>(); filter && filter->sharedMesh)
+        for (const rt::Vec3& v : filter->sharedMesh->vertices)
+            reach = std::max(reach, rt::Vec3::Dot(rt::Vec3{v.x - home.x, 0, v.z - home.z}, out));
+    legs_[0] = home + out * (reach + kLeg);
+    legs_[1] = legs_[0] + across * kLeg;
+    legs_[2] = home;
+    leg_ = 0;
+    framesOnLeg_ = 0;
+}
+
+void PlayerBot::Steer(rt::Engine& engine) {
+    Core::StateHandler* state = Core::StateHandler::Instance();
+    if (!state) return;
+    if (!player_) {
+        rt::GameObject* p = engine.FindByPath("/Player");
+        player_ = p ? p->GetComponent<CharacterAreaCreator>() : nullptr;
+        stick_ = engine.FindObjectOfType<rt::Joystick>();
+        leg_ = 3;
+    }
+    if (!player_ || !stick_) return;
+    if (state->GetCurrentState() != Core::State::Gameplay) {
+        stick_->SetInput({});
+        return;
+    }
+    rt::Vec3 at = player_->transform().position();
+    if (leg_ >= 3) {
+        auto* checker = player_->GetComponent<CharacterAreaChecker>();
+        if (!checker || !player_->areaMesh) {
+            stick_->SetInput({});
+            return;
+        }
+        if (!checker->isInside()) {
+            // Lost outside (a blocked leg, or an area centre that lies outside the area): head for the
+            // border. Border vertices can sit on posts: aim a little inside from the nearest one.
+            rt::Vec3 corner = player_->GetClosestVertex(at);
+            rt::Vec3 inward = player_->GetAreaCenter() - corner;
+            rt::Vec3 v = corner + rt::Vec3{inward.x, 0, inward.z}.Normalized() * 1.2f - at;
+            rt::Vec3 d = rt::Vec3{v.x, 0, v.z}.Normalized();
+            stick_->SetInput({d.x, d.z});
+            return;
+        }
+        Plan(engine, at);
+    }
+    rt::Vec3 to = legs_[leg_] - at;
+    to.y = 0;
+    if (to.Magnitude() < 0.5f || ++framesOnLeg_ > kMaxFramesOnLeg) {
+        ++leg_;
+        framesOnLeg_ = 0;
+        if (leg_ >= 3) {
+            stick_->SetInput({});
+            return;
+        }
+        to = legs_[leg_] - at;
+        to.y = 0;
+    }
+    rt::Vec3 d = to.Normalized();
+    stick_->SetInput({d.x, d.z});
+}
+
+} // namespace Orvo

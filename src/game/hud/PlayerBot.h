@@ -1,0 +1,33 @@
+#pragma once
+// Steers the player for --autoplay: presses start, then runs triangular loops out of the home area and back,
+// each in a new direction, so whole games can be played headless.
+
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Ref.h"
+
+namespace rt {
+class Engine;
+class Joystick;
+} // namespace rt
+
+namespace Orvo {
+
+class CharacterAreaCreator;
+
+class PlayerBot {
+public:
+    /// One frame of steering (before Update).
+    void Steer(rt::Engine& engine);
+
+private:
+    void Plan(rt::Engine& engine, rt::Vec3 from);
+
+    rt::Ref<CharacterAreaCreator> player_;
+    rt::Ref<rt::Joystick> stick_;
+    rt::Vec3 legs_[3]{};
+    int leg_ = 3;       ///< 3: no loop planned
+    float heading_ = 0; ///< degrees
+    int framesOnLeg_ = 0;
+};
+
+} // namespace Orvo
