@@ -38,6 +38,12 @@ void TriangleBvh::Clear() {
 void TriangleBvh::Build(const Mesh& mesh) {
     Clear();
     const auto& v = mesh.vertices;
+    size_t indexCount = 0;
+    for (int s = 0; s < mesh.SubMeshCount(); ++s)
+        indexCount += mesh.GetTriangles(s).size() / 3;
+    triangles_.reserve(indexCount);
+    triBounds_.reserve(indexCount);
+    centroids_.reserve(indexCount);
     for (int s = 0; s < mesh.SubMeshCount(); ++s) {
         const std::vector<int>& idx = mesh.GetTriangles(s);
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -69,10 +75,24 @@ void TriangleBvh::Build(const Mesh& mesh) {
         uint32_t code = Spread(cell(q.x)) | (Spread(cell(q.y)) << 1) | (Spread(cell(q.z)) << 2);
         keys_[i] = (uint64_t(code) << 32) | i;
     }
-    std::sort(keys_.begin(), keys_.end());
+    // Stable radix sort on the 30-bit code, 10 bits a pass: the keys start in triangle order, so this is
+    // the order of sorting the whole keys, ties by triangle.
+    sortTemp_.resize(n);
+    for (int shift = 32; shift < 62; shift += 10) {
+        uint32_t count[1025] = {};
+        for (uint64_t k : keys_)
+            ++count[((k >> shift) & 1023) + 1];
+        if (count[((keys_[0] >> shift) & 1023) + 1] == n) continue; // one digit for all: nothing moves
+        for (int d = 0; d < 1024; ++d)
+            count[d + 1] += count[d];
+        for (uint64_t k : keys_)
+            sortTemp_[count[(k >> shift) & 1023]++] = k;
+        keys_.swap(sortTemp_);
+    }
     order_.resize(n);
     for (uint32_t i = 0; i < n; ++i)
         order_[i] = uint32_t(keys_[i]);
+    // The shape first, then the boxes from the leaves up: children always come after their parent.
     nodes_.reserve(2 * n);
     nodes_.push_back({});
     buildStack_.clear();
@@ -80,12 +100,6 @@ void TriangleBvh::Build(const Mesh& mesh) {
     while (!buildStack_.empty()) {
         BuildItem item = buildStack_.back();
         buildStack_.pop_back();
-        Bounds box = triBounds_[order_[item.begin]];
-        for (uint32_t i = item.begin + 1; i < item.end; ++i) {
-            const Bounds& b = triBounds_[order_[i]];
-            box.min = Lo(box.min, b.min), box.max = Hi(box.max, b.max);
-        }
-        nodes_[item.node].box = box;
         uint32_t count = item.end - item.begin;
         if (count <= kLeafSize) {
             nodes_[item.node].first = item.begin;
@@ -100,6 +114,21 @@ void TriangleBvh::Build(const Mesh& mesh) {
         nodes_[item.node].count = 0;
         buildStack_.push_back({left + 1, mid, item.end});
         buildStack_.push_back({left, item.begin, mid});
+    }
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        Node& node = nodes_[i];
+        if (node.count) {
+            Bounds box = triBounds_[order_[node.first]];
+            for (uint32_t k = node.first + 1; k < node.first + node.count; ++k) {
+                const Bounds& b = triBounds_[order_[k]];
+                box.min = Lo(box.min, b.min), box.max = Hi(box.max, b.max);
+            }
+            node.box = box;
+        } else {
+            const Bounds& l = nodes_[node.first].box;
+            const Bounds& r = nodes_[node.first + 1].box;
+            node.box = {Lo(l.min, r.min), Hi(l.max, r.max)};
+        }
     }
 }
 

@@ -43,6 +43,7 @@ private:
     std::vector<Vec3> centroids_;
     std::vector<uint32_t> order_;
     std::vector<uint64_t> keys_; ///< Morton code << 32 | triangle, for the build
+    std::vector<uint64_t> sortTemp_;
     std::vector<Node> nodes_;
     struct BuildItem {
         uint32_t node, begin, end;

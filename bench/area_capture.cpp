@@ -1,0 +1,179 @@
+// One capture on a grown area: a character's area of about 3,000 outline points grows by a walked loop
+// (RealThing: the path's outside part spliced in, the six area objects rebuilt, the 300 posts of the field
+// tested and coloured), and the physics refresh that rebuilds the six mesh colliders.
+//   bench_area_capture --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "game/areas/AreaMesh.h"
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/areas/MeshGenerator.h"
+#include "game/core/Delayer.h"
+#include "game/geometry/MathExtensions.h"
+#include "game/posts/DefaultRopeWrapper.h"
+#include "game/posts/ManualWrapperOrder.h"
+#include "game/posts/WrapperColorHandler.h"
+#include "game/posts/WrappersManager.h"
+#include "game/presentation/AtlasHolderSO.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Layers.h"
+
+using namespace rt;
+
+// Counts heap allocations, so the benchmark can show what a capture allocates. (GCC takes the replaced
+// operators for the built-in ones and warns that free() does not match them.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static size_t g_allocations = 0;
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// The committed outline of an area grown by captures to just past 3,000 points.
+std::vector<Vec3> GrownOutline() {
+    std::vector<Vec3> out;
+    std::ifstream in(LASSOLAND_SOURCE_DIR "/tests/game/areas/fixtures/game_outline_3000.txt");
+    float x, z;
+    while (in >> x >> z)
+        out.push_back({x, 0, z});
+    if (out.empty()) std::fprintf(stderr, "missing outline fixture\n");
+    return out;
+}
+
+struct CaptureField {
+    Engine engine;
+    PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+    Orvo::CharacterAreaCreator* creator = nullptr;
+    Orvo::AtlasHolderPtr atlas = std::make_shared<Orvo::AtlasHolderSO>();
+    std::vector<Vec3> outline = GrownOutline();
+    std::vector<Vec3> loop; ///< a walked path out of the area and back, densified like a rope path
+
+    CaptureField() {
+        physics.LoadSettings(LASSOLAND_SOURCE_DIR "/content/physics.json");
+        atlas->id = "red";
+        atlas->atlasMaterial = Material::Create(MaterialDesc{});
+        MaterialPtr neutral = Material::Create(MaterialDesc{});
+        Bounds box{outline[0], outline[0]};
+        for (const Vec3& p : outline)
+            box.Encapsulate(p);
+
+        engine.BeginBuild();
+        GameObject& ground = engine.CreateObject("Ground");
+        ground.SetLayer(LayerMaskOf("Ground"));
+        ground.transform().SetPosition({box.Center().x, -0.9f, box.Center().z});
+        ground.AddComponent<BoxCollider>().SetSize({box.Size().x + 40, 1, box.Size().z + 40});
+        engine.CreateObject("Delayer").AddComponent<Orvo::Delayer>();
+        auto& manager = engine.CreateObject("Field").AddComponent<Orvo::Entity::Managers::WrappersManager>();
+        // 20 × 15 posts in rows over the area's bounds and a little beyond, as a level's field lies, each
+        // with the model, colour handler and four marker points of the post template.
+        const int cols = 20, rows = 15;
+        for (int i = 0; i < cols; ++i) {
+            for (int j = 0; j < rows; ++j) {
+                const Vec3 pos{box.min.x - 4 + (box.Size().x + 8) * (float(i) + 0.5f) / float(cols), 0,
+                               box.min.z - 4 + (box.Size().z + 8) * (float(j) + 0.5f) / float(rows)};
+                GameObject& o = engine.CreateObject("Post");
+                o.SetLayer(LayerMaskOf("wrapper"));
+                o.transform().SetPosition(pos);
+                auto& c = o.AddComponent<CapsuleCollider>();
+                c.SetRadius(0.5f);
+                c.SetHeight(3.0f);
+                GameObject& model = engine.CreateObject("Model", &o.transform());
+                model.AddComponent<MeshFilter>().sharedMesh = std::make_shared<Mesh>();
+                model.AddComponent<MeshRenderer>().SetSharedMaterial(neutral);
+                model.AddComponent<Orvo::WrapperColorHandler>();
+                GameObject& points = engine.CreateObject("Points", &o.transform());
+                const Vec3 offsets[4] = {{0.6f, 0, 0}, {0, 0, 0.6f}, {-0.6f, 0, 0}, {0, 0, -0.6f}};
+                for (const Vec3& d : offsets)
+                    engine.CreateObject("P", &points.transform()).transform().SetLocalPosition(d);
+                o.AddComponent<Orvo::DefaultRopeWrapper>().pointsParent = &points.transform();
+            }
+        }
+        GameObject& root = engine.CreateObject("Player");
+        root.SetLayer(LayerMaskOf("character"));
+        root.transform().SetPosition({outline[0].x, -0.4f, outline[0].z});
+        root.AddComponent<CharacterController>().SetCenter({0, 1, 0});
+        creator = &root.AddComponent<Orvo::CharacterAreaCreator>();
+        engine.EndBuild();
+        engine.Frame(1.0f / 60.0f);
+
+        // The home area, then the grown outline in its place.
+        manager.OnWrappersGenerated(std::make_shared<Orvo::Entity::Managers::ManualWrapperOrder>());
+        creator->SetAtlas(atlas);
+        for (int i = 0; i < 10; ++i)
+            engine.Frame(1.0f / 60.0f);
+
+        // From the outline's right-most vertex out to the right and round to a vertex 30 further on.
+        size_t s = 0;
+        for (size_t i = 1; i < outline.size(); ++i)
+            if (outline[i].x > outline[s].x) s = i;
+        const Vec3 a = outline[s], b = outline[(s + 30) % outline.size()];
+        loop = {a, a + Vec3{2, 0, 0}, a + Vec3{4, 0, 1}, b + Vec3{4, 0, 0}, b + Vec3{2, 0, 0}, b};
+        Orvo::Utility::MathExtensions::DistributePoints(loop, 9, false);
+    }
+
+    static int LayerMaskOf(const char* name) { return LayerMask::NameToLayer(name); }
+
+    MeshFilter* Flat() const { return creator->areaMesh->GetComponent<MeshFilter>(); }
+
+    /// Puts the grown outline back as the flat area, with its collider rebuilt.
+    void Reset() {
+        Orvo::Polygons::MeshGenerator::Initialize(Flat(), atlas, outline);
+        physics.Sync();
+    }
+
+    /// One capture and the physics refresh after it.
+    size_t Capture() {
+        std::vector<Vec3> path = loop;
+        creator->RealThing(path);
+        physics.Sync();
+        return Flat()->sharedMesh->vertices.size();
+    }
+};
+
+void BM_AreaCapture(benchmark::State& state) {
+    CaptureField f;
+    f.Reset();
+    const size_t grown = f.Capture();
+    if (grown <= f.outline.size()) state.SkipWithError("the loop did not grow the area");
+    size_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Reset();
+        const size_t before = g_allocations;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.Capture());
+        allocations += g_allocations - before;
+    }
+    state.counters["points"] = double(grown);
+    state.counters["allocsPerCapture"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_AreaCapture)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
