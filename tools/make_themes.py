@@ -5,7 +5,7 @@ with the theme, and scenery scattered around the field.
 Usage: python3 tools/make_themes.py    (output is reproducible byte for byte)
 
 The field's posts stand within x, z in -21..21 (the post layouts of content/config/layouts). Around it runs a path,
-2.8 wide, on which the theme's own posts stand, 1.7 or more from any layout's post. Scenery keeps out of the square
+2.8 wide, on which the theme's own posts stand, 2.2 or more from any layout's post. Scenery keeps out of the square
 |x|, |z| < 25 and fills the ground the game camera can see when the player reaches the field's edge: it looks from
 behind (-z) and far ahead, so the scenery reaches further towards +z. Scenery has no colliders and casts no shadows.
 """
