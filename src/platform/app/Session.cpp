@@ -45,7 +45,8 @@ bool Session::Start(std::string& error) {
     Services& services = engine.Get<Services>();
     if (!options_.settingsFile.empty())
         services.SetSettings(MakeFileSettings(options_.settingsFile));
-    else if (options_.headless)
+    else if (options_.headless || !options_.screenshotFile.empty())
+        // Headless runs and screenshots are reproducible: they neither read nor change the player's settings.
         services.SetSettings(MakeMemorySettings());
     else
         services.SetSettings(MakeDefaultSettings());
