@@ -76,17 +76,40 @@ void TriangleBvh::Build(const Mesh& mesh) {
         keys_[i] = (uint64_t(code) << 32) | i;
     }
     // Stable radix sort on the 30-bit code, 10 bits a pass: the keys start in triangle order, so this is
-    // the order of sorting the whole keys, ties by triangle.
+    // the order of sorting the whole keys, ties by triangle. Neighbouring keys often share a digit, and a
+    // counter bumped again and again waits on itself: each pass works on four quarters of the keys at
+    // once, each with its own counters, the earlier quarters' keys placed first within every digit.
     sortTemp_.resize(n);
+    constexpr uint32_t kWays = 4;
+    const uint32_t quarter = n / kWays;
     for (int shift = 32; shift < 62; shift += 10) {
-        uint32_t count[1025] = {};
-        for (uint64_t k : keys_)
-            ++count[((k >> shift) & 1023) + 1];
-        if (count[((keys_[0] >> shift) & 1023) + 1] == n) continue; // one digit for all: nothing moves
-        for (int d = 0; d < 1024; ++d)
-            count[d + 1] += count[d];
-        for (uint64_t k : keys_)
-            sortTemp_[count[(k >> shift) & 1023]++] = k;
+        auto digit = [shift](uint64_t k) { return uint32_t(k >> shift) & 1023; };
+        uint32_t count[kWays][1024] = {};
+        for (uint32_t i = 0; i < quarter; ++i)
+            for (uint32_t w = 0; w < kWays; ++w)
+                ++count[w][digit(keys_[w * quarter + i])];
+        for (uint32_t i = kWays * quarter; i < n; ++i)
+            ++count[kWays - 1][digit(keys_[i])];
+        if (count[0][digit(keys_[0])] + count[1][digit(keys_[0])] + count[2][digit(keys_[0])] +
+                count[3][digit(keys_[0])] ==
+            n)
+            continue; // one digit for all: nothing moves
+        uint32_t sum = 0;
+        for (uint32_t d = 0; d < 1024; ++d) {
+            for (uint32_t w = 0; w < kWays; ++w) {
+                const uint32_t c = count[w][d];
+                count[w][d] = sum;
+                sum += c;
+            }
+        }
+        for (uint32_t i = 0; i < quarter; ++i) {
+            for (uint32_t w = 0; w < kWays; ++w) {
+                const uint64_t k = keys_[w * quarter + i];
+                sortTemp_[count[w][digit(k)]++] = k;
+            }
+        }
+        for (uint32_t i = kWays * quarter; i < n; ++i)
+            sortTemp_[count[kWays - 1][digit(keys_[i])]++] = keys_[i];
         keys_.swap(sortTemp_);
     }
     order_.resize(n);
