@@ -23,6 +23,11 @@ public:
     WrapperGround* GetWrapperGround();
 
     void Awake() override;
+    /// Again once every model of the theme has built its renderers.
+    void Start() override { SwitchOffShadows(); }
+
+private:
+    void SwitchOffShadows();
 };
 
 } // namespace Orvo

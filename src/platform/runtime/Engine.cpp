@@ -296,8 +296,13 @@ void Engine::RunRoutines() {
         h.resume();
         // The slot may have moved if the routine started another one.
         if (h.done()) {
+            std::exception_ptr error = h.promise().error;
             h.destroy();
             routines_[i].handle = {};
+            if (error) {
+                std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
+                std::rethrow_exception(error);
+            }
         }
     }
     std::erase_if(routines_, [](const RoutineSlot& s) { return !s.handle; });
@@ -308,7 +313,9 @@ void Engine::StartRoutine(Component& host, Routine routine) {
     Routine::Handle h = routine.Release();
     h.resume();
     if (h.done()) {
+        std::exception_ptr error = h.promise().error;
         h.destroy();
+        if (error) std::rethrow_exception(error);
         return;
     }
     if (!host.IsAlive()) {

@@ -29,7 +29,9 @@ public:
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        /// An exception inside the routine ends it and is raised again to whoever resumed it.
+        std::exception_ptr error;
+        void unhandled_exception() { error = std::current_exception(); }
 
         coro::suspend_always await_transform(NextFrame);
         coro::suspend_always await_transform(Seconds s);

@@ -124,3 +124,16 @@ TEST(Routine, RoutinesStartedFromARoutineRunFromTheNextFrame) {
     EXPECT_EQ(fired.size(), 100u);
     EXPECT_EQ(Guard::alive, 0);
 }
+
+TEST(Routines, AnExceptionInsideARoutineReachesTheFrameThatResumedIt) {
+    rt::Engine engine;
+    auto& host = engine.CreateObject("Host").AddComponent<rt::Component>();
+    auto failing = []() -> rt::Routine {
+        co_await rt::NextFrame{};
+        throw std::runtime_error("broken content");
+    };
+    rt::StartCoroutine(host, failing());
+    EXPECT_THROW(engine.Frame(1 / 60.f), std::runtime_error);
+    EXPECT_EQ(engine.RunningRoutines(), 0u);
+    EXPECT_NO_THROW(engine.Frame(1 / 60.f));
+}
