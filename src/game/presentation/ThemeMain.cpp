@@ -14,6 +14,10 @@ WrapperGround* ThemeMain::GetWrapperGround() {
 
 void ThemeMain::Awake() {
     GetWrapperGround();
+    SwitchOffShadows();
+}
+
+void ThemeMain::SwitchOffShadows() {
     // Scenery casts no shadows.
     for (rt::MeshRenderer* r : GetComponentsInChildren<rt::MeshRenderer>(true))
         r->shadowCasting = false;
