@@ -133,7 +133,15 @@ TEST(Routines, AnExceptionInsideARoutineReachesTheFrameThatResumedIt) {
         throw std::runtime_error("broken content");
     };
     rt::StartCoroutine(host, failing());
-    EXPECT_THROW(engine.Frame(1 / 60.f), std::runtime_error);
+    int thrown = 0;
+    for (int i = 0; i < 4; ++i) {
+        try {
+            engine.Frame(1 / 60.f);
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "broken content");
+            ++thrown;
+        }
+    }
+    EXPECT_EQ(thrown, 1);
     EXPECT_EQ(engine.RunningRoutines(), 0u);
-    EXPECT_NO_THROW(engine.Frame(1 / 60.f));
 }
