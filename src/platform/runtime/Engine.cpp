@@ -343,8 +343,12 @@ coro::suspend_always Routine::promise_type::await_transform(Seconds s) {
 }
 
 void Engine::Frame(float realDeltaSeconds) {
-    Engine* saved = g_current;
-    g_current = this;
+    // The current engine is restored however the frame ends (a content error may escape it).
+    struct CurrentScope {
+        Engine* saved;
+        explicit CurrentScope(Engine* e) : saved(g_current) { g_current = e; }
+        ~CurrentScope() { g_current = saved; }
+    } scope(this);
     ++framesBegun_;
     // 1. time
     float dt = std::clamp(realDeltaSeconds, 0.0f, TimeState::kMaxDeltaTime);
@@ -387,7 +391,6 @@ void Engine::Frame(float realDeltaSeconds) {
     // 10. end of frame
     EndOfFrame();
     ++time.frameCount;
-    g_current = saved;
 }
 
 void Engine::DebugLog(const std::string& line) {
