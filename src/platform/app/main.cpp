@@ -14,6 +14,7 @@
 #include "platform/app/WebLoop.h"
 #endif
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 int RunHeadless(const rt::AppOptions& options) {
@@ -43,6 +44,7 @@ bool HasDisplay() {
 }
 
 } // namespace
+#endif
 
 int main(int argc, char** argv) {
     rt::AppOptions options;
