@@ -3,17 +3,11 @@
 #include "game/characters/AnimationController.h"
 #include "game/core/StateHandler.h"
 #include "platform/assets/ContentReader.h"
-#include "platform/assets/PhysicsComponents.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 
 namespace Orvo::Actions::Movement {
-
-namespace {
-// Characters are made of physics components: keep their content loaders in every program with the game.
-[[maybe_unused]] const bool physicsLoaders = rt::physicsComponentsRegistered;
-} // namespace
 
 void CharacterControllerMovementBase::Awake() {
     animationController = GetComponentInChildren<Animations::AnimationController>();

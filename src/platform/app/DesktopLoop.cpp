@@ -27,9 +27,6 @@
 
 namespace rt {
 
-// Keeps the render and UI loaders in the program (see RenderComponents.h).
-[[maybe_unused]] const bool renderLoadersLinked = renderComponentsRegistered && uiComponentsRegistered;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -31,9 +31,6 @@
 
 namespace rt {
 
-// Keeps the render and UI loaders in the program (see RenderComponents.h).
-[[maybe_unused]] const bool webRenderLoadersLinked = renderComponentsRegistered && uiComponentsRegistered;
-
 namespace {
 
 constexpr const char* kCanvas = "#canvas";

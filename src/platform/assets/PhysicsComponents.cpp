@@ -1,6 +1,5 @@
 // Content loaders of the collision module's components (the module itself cannot see the asset layer).
 
-#include "platform/assets/PhysicsComponents.h"
 
 #include "platform/assets/Registry.h"
 #include "platform/physics/BoxCollider.h"
@@ -63,7 +62,5 @@ RT_REGISTER_COMPONENT(CharacterController, [](ContentReader& r, CharacterControl
     r.Field("skinWidth", c.skinWidth);
     r.Field("minMoveDistance", c.minMoveDistance);
 });
-
-const bool physicsComponentsRegistered = true;
 
 } // namespace rt

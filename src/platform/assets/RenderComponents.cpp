@@ -219,7 +219,3 @@ RT_REGISTER_COMPONENT(Light, [](ContentReader& r, Light& c) {
 });
 
 } // namespace rt
-
-namespace rt {
-const bool renderComponentsRegistered = true;
-} // namespace rt

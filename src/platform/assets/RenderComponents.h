@@ -14,10 +14,3 @@ class Engine;
 ModelDataPtr LoadModel(Engine& engine, const std::string& id);
 
 } // namespace rt
-
-namespace rt {
-/// True once the loaders of the render and UI components are registered. Referencing them keeps their object
-/// files in a program that links the asset library as a plain static library.
-extern const bool renderComponentsRegistered;
-extern const bool uiComponentsRegistered;
-} // namespace rt

@@ -82,7 +82,3 @@ RT_REGISTER_COMPONENT(Joystick, [](ContentReader& r, Joystick& c) {
 });
 
 } // namespace rt
-
-namespace rt {
-const bool uiComponentsRegistered = true;
-} // namespace rt
