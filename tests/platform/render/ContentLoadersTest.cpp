@@ -24,8 +24,6 @@
 namespace rt {
 namespace {
 
-[[maybe_unused]] const bool linked = renderComponentsRegistered && uiComponentsRegistered;
-
 int g_disabled = 0;
 RT_REGISTER_UI_ACTION("LoaderTest.Count", [](GameObject&) { ++g_disabled; });
 
