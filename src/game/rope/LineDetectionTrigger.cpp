@@ -30,11 +30,12 @@ void LineDetectionTrigger::Awake() {
 void LineDetectionTrigger::OnTriggerEnter(rt::Collider& other) {
     rt::Collider* own = collider.Get();
     if (!own) return;
-    rt::RaycastHit hit;
-    if (rt::Physics::SphereCast(transform().position(), kPostProbeRadius, transform().forward(), hit,
-                                kPostProbeDistance, Layers::Mask(Layers::wrapper)) &&
-        hit.collider->gameObject().GetComponent<RopeWrapperBase>())
-        return; // at a post: the rope there is the one being wound round it
+    // At a post (the rope there is the one being wound round it): ignore the contact. Posts the sphere
+    // already overlaps count too; a first-hit cast would skip them, and they are the nearest ones.
+    rt::Physics::SphereCastNonAlloc(transform().position(), kPostProbeRadius, transform().forward(), hits_,
+                                    kPostProbeDistance, Layers::Mask(Layers::wrapper));
+    for (const rt::RaycastHit& hit : hits_)
+        if (hit.collider->gameObject().GetComponent<RopeWrapperBase>()) return;
     own->SetIsTrigger(false);
     rt::Ref<rt::Collider> touched(&other);
     RopeDelay::After(*this, kSolidWindow, [touched](LineDetectionTrigger& self) {

@@ -78,10 +78,11 @@ TEST(RopeCut, RopeCutBeforeItTurnsSolidStaysPassable) {
 
 // A stands touching B's rope, which runs along z = 2.3; its sensor is at z = 2.2 and faces +z.
 TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
-    for (bool postAhead : {true, false}) {
+    // Post centres ahead of the sensor: within the 1-radius sweep's 0.25 reach; overlapping the sphere at
+    // the start of the sweep (nearer posts count too); none.
+    for (float postAhead : {1.4f, 0.9f, 0.0f}) {
         RopeWorld w;
-        if (postAhead)
-            w.RopePost({0, 0, 2.2f + 1.4f}); // inside the 1-radius sweep's 0.25 reach, not at its start
+        if (postAhead > 0) w.RopePost({0, 0, 2.2f + postAhead});
         RopeCharacter b = w.MakeCharacter({3, 0, 2.3f}, rope_test::Options(false, false, "B"));
         RopeCharacter a = w.MakeCharacter({0, 0, -5}, rope_test::Options(true, false, "A"));
         int cuts = 0;
@@ -94,7 +95,7 @@ TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
         w.Step(20);
         a.root->transform().SetPosition({0, 0, 2});
         w.Step(30);
-        EXPECT_EQ(cuts, postAhead ? 0 : 1) << postAhead;
+        EXPECT_EQ(cuts, postAhead > 0 ? 0 : 1) << postAhead;
     }
 }
 

@@ -159,7 +159,7 @@ public:
         rt::GameObject& end = engine.CreateObject("End", &ropeObject.transform());
         end.SetLayer(rt::LayerMask::NameToLayer("line"));
         auto& endBox = end.AddComponent<rt::BoxCollider>();
-        endBox.SetSize({1.0f, 1.0f, 2.0f});
+        endBox.SetSize({0.8f, 1.0f, 2.4f}); // as the character template has it
         endBox.SetEnabled(false);
         if (o.decorateRope) o.decorateRope(ropeObject);
         engine.EndBuild();
