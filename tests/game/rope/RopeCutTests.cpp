@@ -76,13 +76,13 @@ TEST(RopeCut, RopeCutBeforeItTurnsSolidStaysPassable) {
     EXPECT_FALSE(b.bodyCollider->enabled());
 }
 
-// A stands touching B's rope, which runs along z = 2.3; its sensor is at z = 2.2 and faces +z.
+// A stands touching B's rope, which runs along z = 2.3; its sensor is at z = 2.3 and faces +z.
 TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
     // Post centres ahead of the sensor: within the 1-radius sweep's 0.25 reach; overlapping the sphere at
     // the start of the sweep (nearer posts count too); none.
     for (float postAhead : {1.4f, 0.9f, 0.0f}) {
         RopeWorld w;
-        if (postAhead > 0) w.RopePost({0, 0, 2.2f + postAhead});
+        if (postAhead > 0) w.RopePost({0, 0, 2.3f + postAhead});
         RopeCharacter b = w.MakeCharacter({3, 0, 2.3f}, rope_test::Options(false, false, "B"));
         RopeCharacter a = w.MakeCharacter({0, 0, -5}, rope_test::Options(true, false, "A"));
         int cuts = 0;
@@ -136,7 +136,8 @@ TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
     for (const Case& k : {Case{"player crossing", true, true, false, true},
                           Case{"opponent crossing", false, true, false, false},
                           Case{"player inside its area", true, true, true, false},
-                          Case{"player near its end", true, false, false, false}}) {
+                          Case{"player near its end", true, false, false, false},
+                          Case{"player running straight on", true, false, false, false}}) {
         RopeWorld w;
         RopeCharacter c = w.MakeCharacter({-3, 0, 2}, rope_test::Options(k.player, k.standsOnOwnArea, "C"));
         if (k.standsOnOwnArea) w.AreaPiece({0, -0.15f, 0}, 30, c.creator);
@@ -155,7 +156,16 @@ TEST(RopeCut, OwnRopeCountsOnlyForThePlayerAwayFromItsEndOutsideItsArea) {
                 col->SetEnabled(true);
         }
         ASSERT_TRUE(c.bodyCollider->enabled());
-        w.WalkTo(c, k.crossesOwnRope ? Vec3{3, 0, 2} : Vec3{-3, 0, -3});
+        if (std::string(k.name) == "player running straight on") {
+            // The last stretch straight behind the character, the end box square to the axes.
+            c.line->ropePoints.clear();
+            for (Vec3 p : {Vec3{-9, 0, 2}, Vec3{-4, 0, 2}, Vec3{-3, 0, 2}})
+                c.line->ropePoints.push_back(std::make_shared<Orvo::RopePoint>(p, Vec3{}, nullptr));
+            w.Step(20);
+            w.WalkTo(c, {6, 0, 2});
+        } else {
+            w.WalkTo(c, k.crossesOwnRope ? Vec3{3, 0, 2} : Vec3{-3, 0, -3});
+        }
         w.Step(20);
         EXPECT_EQ(cuts, k.cut ? 1 : 0) << k.name;
         EXPECT_EQ(c.body->isCut, k.cut) << k.name;

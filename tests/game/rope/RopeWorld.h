@@ -139,7 +139,7 @@ public:
 
         rt::GameObject& detection = engine.CreateObject("LineDetection", &root.transform());
         detection.SetLayer(rt::LayerMask::NameToLayer("lineDetection"));
-        detection.transform().SetLocalPosition({0, 0.1f, 0.2f});
+        detection.transform().SetLocalPosition({0, 0.3f, 0.3f}); // as the character template has it
         auto& sensor = detection.AddComponent<rt::SphereCollider>();
         sensor.SetRadius(0.45f);
         sensor.SetIsTrigger(true);
