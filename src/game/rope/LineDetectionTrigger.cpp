@@ -37,8 +37,13 @@ void LineDetectionTrigger::OnTriggerEnter(rt::Collider& other) {
     for (const rt::RaycastHit& hit : hits_)
         if (hit.collider->gameObject().GetComponent<RopeWrapperBase>()) return;
     own->SetIsTrigger(false);
+    // A rope's body is renewed every frame, so touching it raises a trigger contact again and again; one
+    // pending check per touched collider does what a check per contact would.
+    if (pendingOther_.Get() == &other) return;
+    pendingOther_ = &other;
     rt::Ref<rt::Collider> touched(&other);
     RopeDelay::After(*this, kSolidWindow, [touched](LineDetectionTrigger& self) {
+        if (self.pendingOther_ == touched) self.pendingOther_ = nullptr;
         rt::Collider* c = self.collider.Get();
         // A trigger again: the solid contact has already been judged.
         if (!c || c->isTrigger()) return;

@@ -28,7 +28,8 @@ public:
     void OnCollisionEnter(const rt::Collision& collision) override;
 
 private:
-    std::vector<rt::RaycastHit> hits_; ///< reused by the post probe
+    std::vector<rt::RaycastHit> hits_;   ///< reused by the post probe
+    rt::Ref<rt::Collider> pendingOther_; ///< the collider a delayed check is waiting on
 };
 
 } // namespace Orvo
