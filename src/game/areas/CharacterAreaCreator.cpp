@@ -149,15 +149,35 @@ void CharacterAreaCreator::Init() {
     OnMeshUpdated.Raise(areaMesh.Get());
 }
 
-void CharacterAreaCreator::ReverseMesh(const rt::Mesh& mesh) {
-    auto copy = std::make_shared<rt::Mesh>(mesh);
-    for (int s = 0; s < copy->SubMeshCount(); ++s) {
-        std::vector<int> tris = copy->GetTriangles(s);
-        for (size_t i = 0; i + 2 < tris.size(); i += 3)
-            std::swap(tris[i], tris[i + 1]);
-        copy->SetTriangles(std::move(tris), s);
+namespace {
+/// A copy of `mesh` with every triangle's first two indices swapped, its normals negated if asked. Built
+/// field by field: each list is copied once and the bounds are worked out once.
+rt::MeshPtr Reversed(const rt::Mesh& mesh, bool negateNormals) {
+    auto copy = std::make_shared<rt::Mesh>();
+    copy->vertices = mesh.vertices;
+    copy->uv = mesh.uv;
+    if (negateNormals) {
+        copy->normals.resize(mesh.normals.size());
+        for (size_t i = 0; i < mesh.normals.size(); ++i)
+            copy->normals[i] = -mesh.normals[i];
+    } else {
+        copy->normals = mesh.normals;
     }
-    SetMeshOf(reverseAreaMesh, std::move(copy));
+    copy->SetSubMeshCount(mesh.SubMeshCount());
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        const std::vector<int>& from = mesh.GetTriangles(s);
+        std::vector<int> tris(from);
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            tris[i] = from[i + 1], tris[i + 1] = from[i];
+        copy->SetTriangles(std::move(tris), s, false);
+    }
+    copy->RecalculateBounds();
+    return copy;
+}
+} // namespace
+
+void CharacterAreaCreator::ReverseMesh(const rt::Mesh& mesh) {
+    SetMeshOf(reverseAreaMesh, Reversed(mesh, false));
 }
 
 void CharacterAreaCreator::ExtrudeMesh(const rt::Mesh& srcMesh) {
@@ -173,30 +193,12 @@ void CharacterAreaCreator::ExtrudeColliderMesh(const rt::Mesh& srcMesh) {
     IgnoreOwnSolid(extrudedColliderMesh);
 }
 
-namespace {
-/// A copy with every triangle's winding flipped and every normal negated.
-rt::MeshPtr ReversedWithNegatedNormals(const rt::Mesh& mesh) {
-    auto copy = std::make_shared<rt::Mesh>(mesh);
-    for (int s = 0; s < copy->SubMeshCount(); ++s) {
-        std::vector<int> tris = copy->GetTriangles(s);
-        for (size_t i = 0; i + 2 < tris.size(); i += 3)
-            std::swap(tris[i], tris[i + 1]);
-        copy->SetTriangles(std::move(tris), s);
-    }
-    copy->normals = mesh.normals;
-    for (rt::Vec3& n : copy->normals)
-        n = -n;
-    copy->Touch();
-    return copy;
-}
-} // namespace
-
 void CharacterAreaCreator::ReverseExtrudeMesh(const rt::Mesh& mesh) {
-    SetMeshOf(reverseExtrudedMesh, ReversedWithNegatedNormals(mesh));
+    SetMeshOf(reverseExtrudedMesh, Reversed(mesh, true));
 }
 
 void CharacterAreaCreator::ReverseExtrudeColliderMesh(const rt::Mesh& mesh) {
-    SetMeshOf(reverseColliderMesh, ReversedWithNegatedNormals(mesh));
+    SetMeshOf(reverseColliderMesh, Reversed(mesh, true));
 }
 
 void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {
@@ -218,8 +220,15 @@ void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
     MeshGenerator::Initialize(areaMesh->GetComponent<rt::MeshFilter>(), atlasHolderSo_, positions);
     const rt::Mesh& flat = *MeshOf(areaMesh);
     ReverseMesh(flat);
-    ExtrudeMesh(flat);
-    ExtrudeColliderMesh(flat);
+    // ExtrudeMesh and ExtrudeColliderMesh, sharing the outline edges they would each work out.
+    const std::vector<MeshExtrusion::Edge> edges = MeshExtrusion::BuildManifoldEdges(flat);
+    auto slab = std::make_shared<rt::Mesh>();
+    MeshExtrusion::ExtrudeMesh(flat, *slab, matrix, edges, false);
+    SetMeshOf(extrudedMesh, std::move(slab));
+    auto solid = std::make_shared<rt::Mesh>();
+    MeshExtrusion::ExtrudeMesh(flat, *solid, matrix2, edges, true);
+    SetMeshOf(extrudedColliderMesh, std::move(solid));
+    IgnoreOwnSolid(extrudedColliderMesh);
     ReverseExtrudeMesh(*MeshOf(extrudedMesh));
     ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
     if (WrappersManager* wm = WrappersManager::Instance())

@@ -13,6 +13,13 @@ bool ValidTriangle(std::span<const int> t, size_t a, int vertexCount) {
     return true;
 }
 
+// The mesh's triangles as one list; no copy when there is a single sub-mesh.
+std::span<const int> AllTriangles(const rt::Mesh& mesh, std::vector<int>& scratch) {
+    if (mesh.SubMeshCount() == 1) return mesh.GetTriangles(0);
+    scratch = mesh.Triangles();
+    return scratch;
+}
+
 MeshExtrusion::Edge MakeEdge(int i1, int i2, int face) {
     MeshExtrusion::Edge e;
     e.vertexIndex = {i1, i2};
@@ -92,13 +99,21 @@ std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdges(int vertexCount,
     // made, and the earliest of them that may still be unpaired. An open-addressing table finds the pair.
     constexpr uint32_t kNone = UINT32_MAX;
     constexpr uint64_t kEmpty = UINT64_MAX;
+    // At most half full: one key per edge made low index first.
+    size_t lowFirst = 0;
+    for (size_t a = 0; a < triangleCount; ++a) {
+        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
+        lowFirst += (triangleArray[3 * a + 2] < triangleArray[3 * a]) +
+                    (triangleArray[3 * a] < triangleArray[3 * a + 1]) +
+                    (triangleArray[3 * a + 1] < triangleArray[3 * a + 2]);
+    }
     size_t capacity = 16;
-    while (capacity < 2 * triangleArray.size())
+    while (capacity < 2 * lowFirst)
         capacity *= 2;
     std::vector<uint64_t> keys(capacity, kEmpty);
     std::vector<uint32_t> cursor(capacity), tail(capacity);
     std::vector<uint32_t> nextSame; // per edge made low index first, the next one with the same pair
-    nextSame.reserve(triangleArray.size());
+    nextSame.reserve(lowFirst);
     auto slotOf = [&](uint64_t key) {
         size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
         while (keys[slot] != kEmpty && keys[slot] != key)
@@ -156,8 +171,8 @@ std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdges(int vertexCount,
 }
 
 std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildManifoldEdges(const rt::Mesh& mesh) {
-    const std::vector<int> triangles = mesh.Triangles();
-    std::vector<Edge> edges = BuildEdges(int(mesh.vertices.size()), triangles);
+    std::vector<int> scratch;
+    std::vector<Edge> edges = BuildEdges(int(mesh.vertices.size()), AllTriangles(mesh, scratch));
     std::erase_if(edges, [](const Edge& e) { return e.faceIndex[0] != e.faceIndex[1]; });
     return edges;
 }
@@ -172,7 +187,8 @@ void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
                                 std::span<const rt::Mat4> extrusion, std::span<const Edge> edges,
                                 bool invertFaces) {
     const std::vector<rt::Vec3>& V = srcMesh.vertices;
-    const std::vector<int> T = srcMesh.Triangles();
+    std::vector<int> scratch;
+    const std::span<const int> T = AllTriangles(srcMesh, scratch);
     const size_t E = edges.size(), S = extrusion.size(), nV = V.size();
     auto valid = [nV](int i) { return i >= 0 && size_t(i) < nV; };
     bool usable = S > 0;

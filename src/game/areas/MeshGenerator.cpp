@@ -12,9 +12,8 @@ rt::MeshPtr MeshGenerator::GenerateMesh(rt::MeshPtr msh, std::span<const rt::Vec
         msh = std::make_shared<rt::Mesh>();
     }
     msh->vertices.assign(vertices.begin(), vertices.end());
-    msh->SetTriangles(std::move(triangles));
+    msh->SetTriangles(std::move(triangles)); // the bounds too: the vertices are in place
     msh->RecalculateNormals();
-    msh->RecalculateBounds();
     return msh;
 }
 

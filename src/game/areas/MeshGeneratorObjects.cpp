@@ -2,6 +2,7 @@
 
 #include "game/areas/AreaMesh.h"
 #include "game/areas/MeshGenerator.h"
+#include "game/areas/Triangulator.h"
 #include "game/presentation/AtlasHolderSO.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
@@ -31,7 +32,16 @@ rt::MeshFilter* MeshGenerator::Initialize(rt::MeshFilter* areaFilter,
 
 void MeshGenerator::UpdateArea(rt::MeshFilter* areaFilter, std::span<const rt::Vec3> areaVertices) {
     if (!areaFilter) return;
-    rt::MeshPtr mesh = GenerateMesh(areaFilter->sharedMesh, areaVertices);
+    // GenerateMesh, without its normals: every one is set to up below.
+    std::vector<int> triangles = Triangulator::Triangulate(Vertices2D(areaVertices));
+    rt::MeshPtr mesh = areaFilter->sharedMesh;
+    if (mesh) {
+        mesh->Clear();
+    } else {
+        mesh = std::make_shared<rt::Mesh>();
+    }
+    mesh->vertices.assign(areaVertices.begin(), areaVertices.end());
+    mesh->SetTriangles(std::move(triangles));
     mesh->uv.assign(mesh->vertices.size(), rt::Vec2{0.1f, 0.9f});
     mesh->normals.assign(mesh->vertices.size(), rt::Vec3{0, 1, 0});
     mesh->Touch();

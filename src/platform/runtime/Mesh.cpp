@@ -3,9 +3,13 @@
 namespace rt {
 
 void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
+    SetTriangles(std::move(indices), subMesh, true);
+}
+
+void Mesh::SetTriangles(std::vector<int> indices, int subMesh, bool calculateBounds) {
     if (subMesh >= int(subMeshes_.size())) subMeshes_.resize(size_t(subMesh) + 1);
     subMeshes_[size_t(subMesh)] = std::move(indices);
-    RecalculateBounds();
+    if (calculateBounds) RecalculateBounds();
     Touch();
 }
 

@@ -22,6 +22,9 @@ public:
     void SetSubMeshCount(int count) { subMeshes_.resize(size_t(count < 1 ? 1 : count)), Touch(); }
     const std::vector<int>& GetTriangles(int subMesh) const { return subMeshes_[size_t(subMesh)]; }
     void SetTriangles(std::vector<int> indices, int subMesh);
+    /// As above; without `calculateBounds` the bounds are left as they are (for callers that set several
+    /// sub-meshes and recalculate once, or keep the vertices).
+    void SetTriangles(std::vector<int> indices, int subMesh, bool calculateBounds);
     /// All sub-meshes' indices, concatenated in sub-mesh order.
     std::vector<int> Triangles() const;
     /// Replaces everything with a single sub-mesh.
