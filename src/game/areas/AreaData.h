@@ -13,7 +13,7 @@ struct AreaData {
     float area = 0;                            ///< square world units
     float areaPercentage = 0;                  ///< percent of the total field area
 
-    AreaData(CharacterAreaCreator* creator, float a) : areaCreator(creator), area(a) {}
+    AreaData(CharacterAreaCreator* creator, float a);
 };
 
 struct CircleAreaData {
