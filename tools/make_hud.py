@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes the level HUD: the "Canvas" object of content/scenes/level1..3.json (joystick, rank board, start and
+finish panels) and the rank-row template content/templates/rank_row.json. Only the "Canvas" object of each scene
+is replaced; every other object is written back unchanged.
+
+Layout is for the portrait 1080x1920 reference canvas (y up; anchors are fractions of the parent)."""
+
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+WHITE = "#ffffff"
+INK = "#1b2238"          # dark text on light buttons
+WIN = "#35c46aff"        # banner after a win
+FAIL = "#e5484dff"       # banner after a fail
+NEXT_BG = "#ffd23fff"    # primary button
+RETRY_BG = "#eef1f6ff"   # secondary button
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, size=(100, 100), pos=(0, 0), pivot=(0.5, 0.5)):
+    anchor_max = anchor_max or anchor_min
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def full():
+    return rect((0, 0), (1, 1), (0, 0))
+
+
+def image(color, **extra):
+    c = {"type": "Image", "color": color}
+    c.update(extra)
+    return c
+
+
+def text(value, size, color=WHITE, align="Center", outline=True):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
+            "outline": outline}
+
+
+def obj(name, components, children=None, **extra):
+    o = {"name": name, "components": components}
+    o.update(extra)
+    if children:
+        o["children"] = children
+    return o
+
+
+def pill_caps(color, height):
+    """Round ends for a rectangle `height` tall (its own image is the middle)."""
+    return [obj("CapL", [rect((0, 0.5), size=(height, height)), image(color, round=True, raycastTarget=False)]),
+            obj("CapR", [rect((1, 0.5), size=(height, height)), image(color, round=True, raycastTarget=False)])]
+
+
+def pill_button(name, label, color, label_color, anchor, size, bindings, restart):
+    w, h = size
+    children = pill_caps(color, h) + [
+        obj("Label", [full(), text(label, int(h * 0.5), label_color, outline=False)])]
+    return obj(name, [rect(anchor, size=(w - h, h)), image(color), {"type": "Button", "onClick": bindings},
+                      dict({"type": "UIRestartButton"}, **restart)], children)
+
+
+def rank_board():
+    # Rows are laid out by the board in small units (slots 20 apart); the container scales them up.
+    return obj("RankBoard", [full(), {"type": "UIRankManager", "uiRanksContainer": {"object": "/Canvas/RankBoard/Rows"},
+                                      "uiRankPrefab": {"template": "rank_row"}, "duration": 0.75}],
+               [obj("Rows", [rect((0.5, 1), size=(226, 80), pos=(0, -240))], scale=[2.9, 2.9, 1])])
+
+
+def rank_row():
+    return {
+        "comment": "One row of the rank board: a colour swatch, the share bar (full at 50 %, sliding inside its "
+                   "track) with the character's label and share on it. Sizes in board units; the board scales "
+                   "its rows up.",
+        "name": "RankRow",
+        "components": [
+            rect(size=(226, 18)),
+            {"type": "UIRank", "bg": {"object": "Track/Bar"}, "percentageTMP": {"object": "Percent"},
+             "swatch": {"object": "Ring/Swatch"}, "nameTMP": {"object": "Name"}},
+        ],
+        "children": [
+            obj("Ring", [rect((0, 0.5), size=(18, 18), pos=(9, 0)), image("#ffffffff", round=True,
+                                                                        raycastTarget=False)],
+                [obj("Swatch", [rect(size=(13, 13)), image("#ffffffff", round=True, raycastTarget=False)])]),
+            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#0f172a73", raycastTarget=False),
+                          {"type": "RectMask"}],
+                [obj("Bar", [full(), image("#ffffffff", raycastTarget=False)])]),
+            obj("Name", [rect((0, 0.5), size=(120, 16), pos=(92, 0)), text("", 11, align="Left")]),
+            obj("Percent", [rect((1, 0.5), size=(80, 16), pos=(-44, 0)), text("0.0%", 11, align="Right")]),
+        ],
+    }
+
+
+def start_panel():
+    return obj("StartPanel", [full(), {"type": "UILevelStart", "panelFadeOut": {"object": "/Canvas/StartPanel/Overlay"},
+                                       "textPopUp": {"object": "/Canvas/StartPanel/PopUpText"},
+                                       "levelText": {"object": "/Canvas/StartPanel/LevelText"},
+                                       "startButton": {"object": "/Canvas/StartPanel/StartButton"}}], [
+        obj("Overlay", [full(), image("#0b102059", raycastTarget=False),
+                        {"type": "UIFadeOut", "fadeOutAlpha": 0, "fadeOutDuration": 0.25}]),
+        obj("LevelText", [rect((0.5, 0.7), size=(1000, 200)), text("LEVEL 1", 150), {"type": "UILevelText"}]),
+        obj("PopUpText", [rect((0.5, 0.25), size=(1000, 120)), text("TAP TO PLAY", 80),
+                          {"type": "UIAnimatedTextPopUp", "popUpDuration": 1, "popUpStrength": 0.2}]),
+        obj("Hint", [rect((0.5, 0.2), size=(1000, 80)), text("drag to run, loop back home to capture", 40,
+                                                              "#ffffffd9")]),
+        obj("StartButton", [full(), image("#00000000"), {"type": "Button", "onClick": [
+            {"target": {"object": "/Canvas/StartPanel"}, "action": "UILevelStart.Disable"},
+            {"target": {"object": "/Canvas/StartPanel"}, "action": "StateHandler.NextState"}]}]),
+    ])
+
+
+def finish_panel():
+    return obj("FinishPanel", [full()], [
+        obj("Dim", [full(), image("#0b102000"), {"type": "UIFadeIn", "fadeInAlpha": 0.45, "fadeInDuration": 0.25}]),
+        obj("Banner", [rect((0.5, 0.6), (0.5, 0.6), size=(1080, 420)),
+                       image(WIN, imageType="Filled", fillAmount=0, raycastTarget=False),
+                       {"type": "UILevelFinishBanner", "bannerFillSpeed": 5, "winColor": WIN, "failColor": FAIL}]),
+        obj("FinishText", [rect((0.5, 0.6), size=(1000, 400)), text("LEVEL\nCOMPLETED!", 130),
+                           {"type": "UILevelFinishText"}]),
+        pill_button("NextButton", "NEXT", NEXT_BG, INK, (0.5, 0.36), (600, 170),
+                    [{"target": {"object": "/Canvas/FinishPanel/NextButton"}, "action": "UIRestartButton.Restart"}],
+                    {"saveLevel": True}),
+        pill_button("RetryButton", "RETRY", RETRY_BG, INK, (0.5, 0.26), (440, 130),
+                    [{"target": {"object": "/Canvas/FinishPanel/RetryButton"}, "action": "UIRestartButton.Restart"}],
+                    {}),
+    ], active=False)
+
+
+def canvas():
+    return obj("Canvas", [
+        {"type": "Canvas"},
+        {"type": "CanvasScaler", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.7},
+        {"type": "CanvasScalerHelper"},
+        {"type": "RectTransform"},
+        {"type": "UIPanelSwitcher", "levelStart": {"object": "/Canvas/StartPanel"},
+         "levelWinFail": {"object": "/Canvas/FinishPanel"}},
+    ], [
+        obj("Joystick", [full(), {"type": "Joystick", "deadZone": 0.1}]),
+        rank_board(),
+        start_panel(),
+        finish_panel(),
+    ])
+
+
+def write_json(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(data, indent=2, ensure_ascii=False) + "\n")
+
+
+def main():
+    write_json(os.path.join(ROOT, "templates", "rank_row.json"), rank_row())
+    for n in (1, 2, 3):
+        path = os.path.join(ROOT, "scenes", f"level{n}.json")
+        with open(path, encoding="utf-8") as f:
+            scene = json.load(f)
+        objects = scene["objects"]
+        at = [i for i, o in enumerate(objects) if o.get("name") == "Canvas"]
+        if at:
+            objects[at[0]] = canvas()
+        else:
+            objects.append(canvas())
+        write_json(path, scene)
+
+
+if __name__ == "__main__":
+    main()
