@@ -19,7 +19,8 @@ constexpr int kMaxFramesOnLeg = 240; ///< give up a leg blocked by posts after 4
 } // namespace
 
 void PlayerBot::Plan(rt::Engine& engine, rt::Vec3 from) {
-    heading_ += 70.0f + engine.random.Range(0.0f, 40.0f);
+    (void)engine;
+    heading_ += 70.0f + random_.Range(0.0f, 40.0f);
     float a = heading_ * rt::kDeg2Rad;
     rt::Vec3 out{std::sin(a), 0, std::cos(a)};
     rt::Vec3 across{std::sin(a + 1.5707964f), 0, std::cos(a + 1.5707964f)};

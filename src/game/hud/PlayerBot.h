@@ -3,6 +3,7 @@
 // each in a new direction, so whole games can be played headless.
 
 #include "platform/runtime/Math.h"
+#include "platform/runtime/Random.h"
 #include "platform/runtime/Ref.h"
 
 namespace rt {
@@ -28,6 +29,9 @@ private:
     int leg_ = 3;       ///< 3: no loop planned
     float heading_ = 0; ///< degrees
     int framesOnLeg_ = 0;
+    /// Its own source, so that steering by the bot leaves the game's random draws as a replay of it sees
+    /// them.
+    rt::RandomSource random_{0x5eed};
 };
 
 } // namespace Orvo

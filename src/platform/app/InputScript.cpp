@@ -80,17 +80,17 @@ std::string InputScript::Format(const InputAction& a) {
     char buf[96];
     switch (a.kind) {
     case InputAction::Kind::Start:
-        std::snprintf(buf, sizeof buf, "%.3f start", a.seconds);
+        std::snprintf(buf, sizeof buf, "%.6f start", a.seconds);
         break;
     case InputAction::Kind::Quit:
-        std::snprintf(buf, sizeof buf, "%.3f quit", a.seconds);
+        std::snprintf(buf, sizeof buf, "%.6f quit", a.seconds);
         break;
     case InputAction::Kind::Stick:
-        std::snprintf(buf, sizeof buf, "%.3f stick %.3f %.3f", a.seconds, double(a.stick.x),
+        std::snprintf(buf, sizeof buf, "%.6f stick %.9g %.9g", a.seconds, double(a.stick.x),
                       double(a.stick.y));
         break;
     case InputAction::Kind::Button:
-        std::snprintf(buf, sizeof buf, "%.3f button ", a.seconds);
+        std::snprintf(buf, sizeof buf, "%.6f button ", a.seconds);
         return buf + a.button;
     }
     return buf;

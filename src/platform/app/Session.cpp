@@ -77,6 +77,12 @@ void Session::OnSceneBuilt() {
     joystick_ = engine_->FindObjectOfType<Joystick>();
     if (GameBridge* bridge = GetGameBridge())
         bridge->SceneLoaded(*engine_, [this](const std::string& state) {
+            if (state == "Gameplay" && state_ == "Start") {
+                InputAction start;
+                start.kind = InputAction::Kind::Start;
+                start.seconds = InFrameTime();
+                Record(start);
+            }
             state_ = state;
             stateChanges_.push_back({engine_->time.frameCount, state});
             std::printf("state: %s (frame %lld)\n", state.c_str(), engine_->time.frameCount);
@@ -93,6 +99,7 @@ void Session::ApplyInput() {
                 PressStart();
                 break;
             case InputAction::Kind::Stick:
+                RecordStick(a.stick, InFrameTime());
                 stick_ = a.stick;
                 break;
             case InputAction::Kind::Button:
@@ -104,8 +111,11 @@ void Session::ApplyInput() {
             }
         });
     }
-    if (options_.autoplay)
+    if (options_.autoplay) {
         if (GameBridge* bridge = GetGameBridge()) bridge->Autoplay(engine);
+        // The bot's steering is recorded like a player's, so an autoplayed game replays without the bot.
+        if (joystick_) RecordStick(joystick_->RawInput(), InFrameTime());
+    }
     if (!options_.autoplay)
         if (joystick_) joystick_->SetInput(stick_);
 }
@@ -115,30 +125,39 @@ void Session::Record(const InputAction& a) {
     recorded_.push_back(InputScript::Format(a));
 }
 
+double Session::InFrameTime() const {
+    // A line at time t is due in the first frame whose time reaches t + half a frame, so the frame now
+    // running takes the times from half a frame before the previous frame's time to half a frame before its
+    // own: one frame back is the middle of that window, safe from rounding in the written file.
+    return std::max(0.0, engine_->time.time - kFrame);
+}
+
+void Session::RecordStick(Vec2 value, double seconds) {
+    if (value.ExactlyEquals(recordedStick_)) return; // exact: a replay must see every change
+    recordedStick_ = value;
+    InputAction a;
+    a.kind = InputAction::Kind::Stick;
+    a.seconds = seconds;
+    a.stick = value;
+    Record(a);
+}
+
 void Session::SetLiveStick(Vec2 value) {
+    // Live input arrives between frames; it takes effect in the next one, as a script line of this time
+    // would.
+    RecordStick(value, engine_->time.time);
     stick_ = value;
-    if (!(value == recordedStick_)) {
-        recordedStick_ = value;
-        InputAction a;
-        a.kind = InputAction::Kind::Stick;
-        a.seconds = engine_->time.time;
-        a.stick = value;
-        Record(a);
-    }
 }
 
 void Session::PressStart() {
-    InputAction a;
-    a.kind = InputAction::Kind::Start;
-    a.seconds = engine_->time.time;
-    Record(a);
+    // The start is recorded when the level actually starts (see OnSceneBuilt), whoever pressed it.
     if (GameBridge* bridge = GetGameBridge()) bridge->PressStart(*engine_);
 }
 
 bool Session::PressButton(const std::string& name) {
     InputAction a;
     a.kind = InputAction::Kind::Button;
-    a.seconds = engine_->time.time;
+    a.seconds = InFrameTime();
     a.button = name;
     Record(a);
     if (buttonPresser) return buttonPresser(*engine_, name);

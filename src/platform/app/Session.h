@@ -50,6 +50,9 @@ public:
 private:
     void ApplyInput();
     void Record(const InputAction& a);
+    void RecordStick(Vec2 value, double seconds);
+    /// A script time that replays in the frame now running.
+    double InFrameTime() const;
     void OnSceneBuilt();
 
     AppOptions options_;
