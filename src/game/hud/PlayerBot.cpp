@@ -19,7 +19,7 @@ constexpr int kMaxFramesOnLeg = 240; ///< give up a leg blocked by posts after 4
 } // namespace
 
 void PlayerBot::Plan(rt::Engine& engine, rt::Vec3 from) {
-    (void)engine;
+    if (!seeded_) random_.Seed(engine.seed() ^ 0x5eedull), seeded_ = true;
     heading_ += 70.0f + random_.Range(0.0f, 40.0f);
     float a = heading_ * rt::kDeg2Rad;
     rt::Vec3 out{std::sin(a), 0, std::cos(a)};
@@ -31,9 +31,11 @@ void PlayerBot::Plan(rt::Engine& engine, rt::Vec3 from) {
     if (auto* filter = player_->areaMesh->GetComponent<rt::MeshFilter>(); filter && filter->sharedMesh)
         for (const rt::Vec3& v : filter->sharedMesh->vertices)
             reach = std::max(reach, rt::Vec3::Dot(rt::Vec3{v.x - home.x, 0, v.z - home.z}, out));
+    // Out, across, back in near where it left, then home: a loop that never crosses its own rope.
     legs_[0] = home + out * (reach + kLeg);
     legs_[1] = legs_[0] + across * kLeg;
-    legs_[2] = home;
+    legs_[2] = home + out * (reach * 0.7f);
+    legs_[3] = home;
     leg_ = 0;
     framesOnLeg_ = 0;
 }
@@ -45,7 +47,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
         rt::GameObject* p = engine.FindByPath("/Player");
         player_ = p ? p->GetComponent<CharacterAreaCreator>() : nullptr;
         stick_ = engine.FindObjectOfType<rt::Joystick>();
-        leg_ = 3;
+        leg_ = kLegs;
     }
     if (!player_ || !stick_) return;
     if (state->GetCurrentState() != Core::State::Gameplay) {
@@ -53,7 +55,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
         return;
     }
     rt::Vec3 at = player_->transform().position();
-    if (leg_ >= 3) {
+    if (leg_ >= kLegs) {
         auto* checker = player_->GetComponent<CharacterAreaChecker>();
         if (!checker || !player_->areaMesh) {
             stick_->SetInput({});
@@ -76,7 +78,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     if (to.Magnitude() < 0.5f || ++framesOnLeg_ > kMaxFramesOnLeg) {
         ++leg_;
         framesOnLeg_ = 0;
-        if (leg_ >= 3) {
+        if (leg_ >= kLegs) {
             stick_->SetInput({});
             return;
         }

@@ -25,13 +25,15 @@ private:
 
     rt::Ref<CharacterAreaCreator> player_;
     rt::Ref<rt::Joystick> stick_;
-    rt::Vec3 legs_[3]{};
-    int leg_ = 3;       ///< 3: no loop planned
+    static constexpr int kLegs = 4;
+    rt::Vec3 legs_[kLegs]{};
+    int leg_ = kLegs;   ///< kLegs: no loop planned
     float heading_ = 0; ///< degrees
     int framesOnLeg_ = 0;
     /// Its own source, so that steering by the bot leaves the game's random draws as a replay of it sees
     /// them.
-    rt::RandomSource random_{0x5eed};
+    rt::RandomSource random_;
+    bool seeded_ = false;
 };
 
 } // namespace Orvo

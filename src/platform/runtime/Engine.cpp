@@ -12,7 +12,7 @@ namespace {
 Engine* g_current = nullptr; // the engine made last; tests make their own
 }
 
-Engine::Engine(uint64_t seed) : random(seed), previous_(g_current) {
+Engine::Engine(uint64_t seed) : random(seed), previous_(g_current), seed_(seed) {
     g_current = this;
 }
 

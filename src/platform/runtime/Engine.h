@@ -60,6 +60,8 @@ public:
 
     /// The engine made last and not yet gone.
     static Engine& Current();
+    /// The seed the engine's random source started from.
+    uint64_t seed() const { return seed_; }
     static bool HasCurrent();
 
     // ---- objects
@@ -191,6 +193,7 @@ private:
     int activeScene_ = -1;
     int sceneLoads_ = 0;
     Engine* previous_ = nullptr;
+    uint64_t seed_ = 1;
 };
 
 } // namespace rt
