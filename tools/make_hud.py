@@ -65,7 +65,7 @@ def rank_board():
     # Rows are laid out by the board in small units (slots 20 apart); the container scales them up.
     return obj("RankBoard", [full(), {"type": "UIRankManager", "uiRanksContainer": {"object": "/Canvas/RankBoard/Rows"},
                                       "uiRankPrefab": {"template": "rank_row"}, "duration": 0.75}],
-               [obj("Rows", [rect((0.5, 1), size=(226, 80), pos=(0, -240))], scale=[2.9, 2.9, 1])])
+               [obj("Rows", [rect((0.5, 1), size=(226, 80), pos=(0, -270))], scale=[3.1, 3.1, 1])])
 
 
 def rank_row():
@@ -83,7 +83,7 @@ def rank_row():
             obj("Ring", [rect((0, 0.5), size=(18, 18), pos=(9, 0)), image("#ffffffff", round=True,
                                                                         raycastTarget=False)],
                 [obj("Swatch", [rect(size=(13, 13)), image("#ffffffff", round=True, raycastTarget=False)])]),
-            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#0f172a73", raycastTarget=False),
+            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#0f172a8c", raycastTarget=False),
                           {"type": "RectMask"}],
                 [obj("Bar", [full(), image("#ffffffff", raycastTarget=False)])]),
             obj("Name", [rect((0, 0.5), size=(120, 16), pos=(92, 0)), text("", 11, align="Left")]),
