@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/TestWorld.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
+#include "game/areas/MeshExtrusion.h"
 #include "game/characters/CharacterWinLoseHandler.h"
 #include "game/core/Delayer.h"
 #include "game/geometry/MathExtensions.h"
@@ -14,6 +18,7 @@
 #include "game/posts/ManualWrapperOrder.h"
 #include "game/posts/PostFixtures.h"
 #include "game/posts/WrappersManager.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -161,6 +166,60 @@ TEST(AreaCreator, APathOutAndBackGrowsTheAreaAndMarksThePostsItCloses) {
     EXPECT_FALSE(a.posts[5]->isInsideArea());
     for (const rt::Vec3& v : a.Flat().vertices)
         EXPECT_EQ(v.y, 0.0f);
+}
+
+namespace {
+/// The plain recipe for a face-reversed copy: every triangle's first two indices swapped, normals negated
+/// on request.
+rt::Mesh Flipped(const rt::Mesh& m, bool negateNormals) {
+    rt::Mesh copy = m;
+    std::vector<int> t = copy.GetTriangles(0);
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        std::swap(t[i], t[i + 1]);
+    copy.SetTriangles(std::move(t), 0);
+    if (negateNormals)
+        for (rt::Vec3& n : copy.normals)
+            n = -n;
+    return copy;
+}
+bool SameMesh(const rt::Mesh& a, const rt::Mesh& b) {
+    auto same = [](const auto& x, const auto& y) {
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](auto p, auto q) {
+                   return std::memcmp(&p, &q, sizeof p) == 0;
+               });
+    };
+    return same(a.vertices, b.vertices) && same(a.normals, b.normals) && same(a.uv, b.uv) &&
+           a.Triangles() == b.Triangles() && same(std::vector{a.GetBounds()}, std::vector{b.GetBounds()});
+}
+} // namespace
+
+// After a capture the six objects carry, bit for bit, the flat mesh, the two extrusions of it and the
+// reversed copies made by the plain recipe; each collider shows its object's mesh.
+TEST(AreaCreator, ARebuildGivesEachObjectItsMesh) {
+    AreaWorld a({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {9, 0, 0}}, {-2, -0.4f, 0});
+    a.Build();
+    std::vector<rt::Vec3> path = {{5, 0, -3}, {8, 0, -3}, {11, 0, 0}, {8, 0, 3}, {5, 0, 3}};
+    Utility::MathExtensions::DistributePoints(path, 9, false);
+    a.creator->RealThing(path);
+    ASSERT_EQ(a.meshUpdates, 2);
+
+    const rt::Mesh& flat = a.Flat();
+    const rt::Mat4 down[] = {rt::Mat4{}, rt::Mat4::TRS({0, -1.5f, 0}, rt::Quat::Identity(), rt::Vec3::One())};
+    const rt::Mat4 up[] = {rt::Mat4{}, rt::Mat4::TRS({0, 1.5f, 0}, rt::Quat::Identity(), rt::Vec3::One())};
+    rt::Mesh slab, solid;
+    Polygons::MeshExtrusion::ExtrudeMesh(flat, slab, down, false);
+    Polygons::MeshExtrusion::ExtrudeMesh(flat, solid, up, true);
+    const std::vector<rt::Mesh> expected = {flat,  Flipped(flat, false), slab, Flipped(slab, true),
+                                            solid, Flipped(solid, true)};
+    std::vector<int> found(expected.size(), 0);
+    for (AreaMesh* o : a.AreaObjects()) {
+        const rt::MeshPtr& mesh = o->GetComponent<rt::MeshFilter>()->sharedMesh;
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(o->GetComponent<rt::MeshCollider>()->sharedMesh(), mesh);
+        for (size_t k = 0; k < expected.size(); ++k)
+            found[k] += SameMesh(*mesh, expected[k]);
+    }
+    EXPECT_EQ(found, std::vector<int>(expected.size(), 1));
 }
 
 TEST(AreaCreator, RemoveSameDropsNearRepeatsButKeepsTheEnds) {
