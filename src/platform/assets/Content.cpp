@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
+#include "platform/anim/AnimatorController.h"
 #include "platform/assets/ContentReader.h"
 #include "platform/assets/MaterialLoading.h"
 #include "platform/assets/Registry.h"
-#include "platform/anim/AnimatorController.h"
 #include "platform/runtime/Layers.h"
 
 namespace rt {
@@ -20,7 +20,7 @@ namespace rt {
 using json = nlohmann::json;
 
 struct Template::Data {
-    json spec;
+    json desc;
 };
 
 namespace {
@@ -100,9 +100,9 @@ struct ContentStore::Impl {
         return store.root_ + "/" + folder + "/" + id + ext;
     }
 
-    GameObject& BuildObject(const json& spec, Transform* parent, const std::string& file,
+    GameObject& BuildObject(const json& desc, Transform* parent, const std::string& file,
                             const std::string& path);
-    void AddComponentFrom(GameObject& owner, const json& spec, const std::string& file,
+    void AddComponentFrom(GameObject& owner, const json& desc, const std::string& file,
                           const std::string& path);
 
     /// Opens the outermost build (or joins the open one) and closes it when the outermost call ends.
@@ -473,16 +473,16 @@ private:
 
 // ------------------------------------------------------------------------------------------ building
 
-void ContentStore::Impl::AddComponentFrom(GameObject& owner, const json& spec, const std::string& file,
+void ContentStore::Impl::AddComponentFrom(GameObject& owner, const json& desc, const std::string& file,
                                           const std::string& path) {
-    if (!spec.is_object()) throw ContentError(file, path, "expected a component object");
-    auto t = spec.find("type");
-    if (t == spec.end() || !t->is_string()) throw ContentError(file, path, "component without a \"type\"");
+    if (!desc.is_object()) throw ContentError(file, path, "expected a component object");
+    auto t = desc.find("type");
+    if (t == desc.end() || !t->is_string()) throw ContentError(file, path, "component without a \"type\"");
     std::string typeName = t->get<std::string>();
     const ComponentType* type = Registry::FindComponent(typeName);
     if (!type) throw ContentError(file, path + ".type", "unknown component type '" + typeName + "'");
     bool override = false;
-    if (auto o = spec.find("override"); o != spec.end()) {
+    if (auto o = desc.find("override"); o != desc.end()) {
         if (!o->is_boolean()) throw ContentError(file, path + ".override", "expected a boolean");
         override = o->get<bool>();
     }
@@ -493,7 +493,7 @@ void ContentStore::Impl::AddComponentFrom(GameObject& owner, const json& spec, c
     } else {
         c = &type->add(owner);
     }
-    JsonReader reader(*this, spec, file, path, &owner);
+    JsonReader reader(*this, desc, file, path, &owner);
     reader.Consume("type");
     reader.Consume("override");
     bool enabled = true;
@@ -503,23 +503,23 @@ void ContentStore::Impl::AddComponentFrom(GameObject& owner, const json& spec, c
     if (!enabled) c->SetEnabled(false);
 }
 
-GameObject& ContentStore::Impl::BuildObject(const json& spec, Transform* parent, const std::string& file,
+GameObject& ContentStore::Impl::BuildObject(const json& desc, Transform* parent, const std::string& file,
                                             const std::string& path) {
-    if (!spec.is_object()) throw ContentError(file, path, "expected an object");
+    if (!desc.is_object()) throw ContentError(file, path, "expected an object");
     static const std::set<std::string> keys = {"name",     "template", "layer",      "active",   "position",
                                                "rotation", "scale",    "components", "children", "comment"};
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
         if (!keys.count(it.key()))
             throw ContentError(file, path + "." + it.key(), "unknown field '" + it.key() + "'");
     auto str = [&](const char* key, const std::string& fallback) {
-        auto it = spec.find(key);
-        if (it == spec.end()) return fallback;
+        auto it = desc.find(key);
+        if (it == desc.end()) return fallback;
         if (!it->is_string()) throw ContentError(file, path + "." + key, "expected a string");
         return it->get<std::string>();
     };
     auto vec = [&](const char* key) -> std::optional<std::vector<float>> {
-        auto it = spec.find(key);
-        if (it == spec.end()) return std::nullopt;
+        auto it = desc.find(key);
+        if (it == desc.end()) return std::nullopt;
         if (!it->is_array() || it->size() != 3)
             throw ContentError(file, path + "." + key, "expected [x, y, z]");
         std::vector<float> f;
@@ -531,7 +531,7 @@ GameObject& ContentStore::Impl::BuildObject(const json& spec, Transform* parent,
     };
 
     GameObject* obj = nullptr;
-    if (spec.contains("template")) {
+    if (desc.contains("template")) {
         std::string id = str("template", "");
         if (!SafeId(id)) throw ContentError(file, path + ".template", "invalid id '" + id + "'");
         TemplatePtr tpl;
@@ -540,12 +540,12 @@ GameObject& ContentStore::Impl::BuildObject(const json& spec, Transform* parent,
         } catch (const ContentError& e) {
             throw ContentError(file, path + ".template", e.what());
         }
-        obj = &BuildObject(tpl->data->spec, parent, tpl->file, "");
-        if (spec.contains("name")) obj->SetName(str("name", ""));
+        obj = &BuildObject(tpl->data->desc, parent, tpl->file, "");
+        if (desc.contains("name")) obj->SetName(str("name", ""));
     } else {
         obj = &store.engine().CreateObject(str("name", "Object"), parent);
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = desc.find("layer"); it != desc.end()) {
         int layer = -1;
         if (it->is_number_integer())
             layer = it->get<int>();
@@ -558,20 +558,20 @@ GameObject& ContentStore::Impl::BuildObject(const json& spec, Transform* parent,
     if (auto p = vec("position")) t.SetLocalPosition({(*p)[0], (*p)[1], (*p)[2]});
     if (auto r = vec("rotation")) t.SetLocalRotation(Quat::Euler((*r)[0], (*r)[1], (*r)[2]));
     if (auto s = vec("scale")) t.SetLocalScale({(*s)[0], (*s)[1], (*s)[2]});
-    if (auto it = spec.find("components"); it != spec.end()) {
+    if (auto it = desc.find("components"); it != desc.end()) {
         if (!it->is_array()) throw ContentError(file, path + ".components", "expected an array");
         for (size_t i = 0; i < it->size(); ++i)
             AddComponentFrom(*obj, (*it)[i], file,
                              path + (path.empty() ? "" : ".") + "components[" + std::to_string(i) + "]");
     }
-    if (auto it = spec.find("children"); it != spec.end()) {
+    if (auto it = desc.find("children"); it != desc.end()) {
         if (!it->is_array()) throw ContentError(file, path + ".children", "expected an array");
         for (size_t i = 0; i < it->size(); ++i)
             BuildObject((*it)[i], &t, file,
                         path + (path.empty() ? "" : ".") + "children[" + std::to_string(i) + "]");
     }
     // Set last so that components of an inactive object are not awoken.
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = desc.find("active"); it != desc.end()) {
         if (!it->is_boolean()) throw ContentError(file, path + ".active", "expected a boolean");
         obj->SetActive(it->get<bool>());
     }
@@ -625,8 +625,8 @@ TemplatePtr ContentStore::LoadTemplate(const std::string& id) {
     tpl->id = id;
     tpl->file = impl_->PathOf("templates", id);
     auto data = std::make_shared<Template::Data>();
-    data->spec = ParseFile(tpl->file);
-    if (!data->spec.is_object()) throw ContentError(tpl->file, "", "expected an object");
+    data->desc = ParseFile(tpl->file);
+    if (!data->desc.is_object()) throw ContentError(tpl->file, "", "expected an object");
     tpl->data = std::move(data);
     impl_->templates[id] = tpl;
     return tpl;
@@ -636,15 +636,15 @@ std::shared_ptr<ConfigAsset> ContentStore::LoadAsset(const std::string& id) {
     if (auto it = impl_->assets.find(id); it != impl_->assets.end()) return it->second;
     std::string file = impl_->PathOf("config", id);
     if (!SafeId(id)) throw ContentError(file, "", "invalid asset id");
-    json spec = ParseFile(file);
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+    json desc = ParseFile(file);
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         throw ContentError(file, "type", "expected the asset's type name");
-    std::string typeName = spec["type"].get<std::string>();
+    std::string typeName = desc["type"].get<std::string>();
     const AssetType* type = Registry::FindAsset(typeName);
     if (!type) throw ContentError(file, "type", "unknown asset type '" + typeName + "'");
     std::shared_ptr<ConfigAsset> asset = type->make();
     asset->id = id;
-    JsonReader reader(*impl_, spec, file, "", nullptr);
+    JsonReader reader(*impl_, desc, file, "", nullptr);
     reader.Consume("type");
     reader.Consume("comment");
     asset->Read(reader);
@@ -657,8 +657,8 @@ MaterialPtr ContentStore::LoadMaterial(const std::string& id) {
     if (auto it = impl_->materials.find(id); it != impl_->materials.end()) return it->second;
     std::string file = impl_->PathOf("materials", id);
     if (!SafeId(id)) throw ContentError(file, "", "invalid material id");
-    json spec = ParseFile(file);
-    MaterialPtr m = MaterialFromJson(*this, spec, file, "");
+    json desc = ParseFile(file);
+    MaterialPtr m = MaterialFromJson(*this, desc, file, "");
     impl_->materials[id] = m;
     return m;
 }
@@ -691,7 +691,8 @@ std::vector<std::string> ContentStore::CheckAll() {
         }
     };
     each("config", [&](const std::string& id) { LoadAsset(id); });
-    each("animators", [&](const std::string& id) { LoadAnimatorController(root_ + "/animators/" + id + ".json"); });
+    each("animators",
+         [&](const std::string& id) { LoadAnimatorController(root_ + "/animators/" + id + ".json"); });
     each("materials", [&](const std::string& id) { LoadMaterial(id); });
     each("templates", [&](const std::string& id) {
         Engine scratch;
@@ -724,7 +725,7 @@ GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent) {
     ContentStore& store = Engine::Current().Get<ContentStore>();
     GameObject* made = nullptr;
     store.impl_ref().WithBuild(
-        [&] { made = &store.impl_ref().BuildObject(tpl->data->spec, parent, tpl->file, ""); });
+        [&] { made = &store.impl_ref().BuildObject(tpl->data->desc, parent, tpl->file, ""); });
     return *made;
 }
 
@@ -732,7 +733,7 @@ GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Tr
     ContentStore& store = Engine::Current().Get<ContentStore>();
     GameObject* made = nullptr;
     store.impl_ref().WithBuild([&] {
-        made = &store.impl_ref().BuildObject(tpl->data->spec, parent, tpl->file, "");
+        made = &store.impl_ref().BuildObject(tpl->data->desc, parent, tpl->file, "");
         made->transform().SetPositionAndRotation(position, rotation);
     });
     return *made;

@@ -8,12 +8,12 @@
 
 namespace rt {
 
-std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::json& spec, const std::string& file,
-                                           const std::string& path) {
+std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::json& desc,
+                                           const std::string& file, const std::string& path) {
     auto at = [&](const std::string& key) { return path.empty() ? key : path + "." + key; };
-    if (!spec.is_object()) throw ContentError(file, path, "expected a material object");
+    if (!desc.is_object()) throw ContentError(file, path, "expected a material object");
     MaterialDesc d;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
         const auto& v = *it;
         if (key == "comment") continue;
@@ -22,13 +22,16 @@ std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::
             d.name = v.get<std::string>();
         } else if (key == "color") {
             bool ok = false;
-            if (v.is_string()) ok = Rgba::FromHex(v.get<std::string>().c_str(), d.color);
+            if (v.is_string())
+                ok = Rgba::FromHex(v.get<std::string>().c_str(), d.color);
             else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
                 float c[4] = {1, 1, 1, 1};
                 ok = true;
                 for (size_t i = 0; i < v.size(); ++i) {
-                    if (!v[i].is_number()) ok = false;
-                    else c[i] = v[i].get<float>();
+                    if (!v[i].is_number())
+                        ok = false;
+                    else
+                        c[i] = v[i].get<float>();
                 }
                 d.color = {c[0], c[1], c[2], c[3]};
             }

@@ -12,7 +12,7 @@ class Material;
 class Texture;
 
 /// {"color": "#rrggbb[aa]", "texture": "textures/x.png", "offset": [u, v], "transparent": false}
-std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::json& spec,
+std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::json& desc,
                                            const std::string& file, const std::string& path);
 /// A PNG under the content folder; throws ContentError when it is missing or damaged.
 std::shared_ptr<Texture> TextureFromFile(const std::string& file);
