@@ -16,7 +16,8 @@ public:
     explicit AssetStore(Engine& engine) : engine_(engine) {}
 
     /// Starts loading the template `id` (content/templates/<id>.json); `done` runs on a later frame with the
-    /// template, or with null after one error line on stderr naming the id and the file. Returns the load handle.
+    /// template, or with null after one error line on stderr naming the id and the file. Returns the load
+    /// handle.
     uint64_t LoadAsync(const std::string& id, std::function<void(TemplatePtr)> done);
     /// Releases a load handle; unknown or zero handles are ignored.
     void Release(uint64_t handle);

@@ -1,6 +1,5 @@
 // Content loaders of the collision module's components (the module itself cannot see the asset layer).
 
-
 #include "platform/assets/Registry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

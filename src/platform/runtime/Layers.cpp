@@ -4,8 +4,9 @@ namespace rt::LayerMask {
 
 namespace {
 // The project's layer table: set once from the physics settings, read everywhere.
-std::string g_names[32] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "wrapper", "character",
-                           "line", "lineDetection", "territoryEdge", "Ground", "areaMesh", "RayMesh"};
+std::string g_names[32] = {
+    "Default", "TransparentFX", "Ignore Raycast", "",       "Water",    "UI",     "wrapper", "character",
+    "line",    "lineDetection", "territoryEdge",  "Ground", "areaMesh", "RayMesh"};
 } // namespace
 
 int NameToLayer(const std::string& name) {
@@ -14,7 +15,9 @@ int NameToLayer(const std::string& name) {
     return -1;
 }
 
-std::string LayerToName(int layer) { return layer >= 0 && layer < 32 ? g_names[layer] : std::string(); }
+std::string LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? g_names[layer] : std::string();
+}
 
 int GetMask(std::initializer_list<const char*> names) {
     int mask = 0;
@@ -26,7 +29,8 @@ int GetMask(std::initializer_list<const char*> names) {
 }
 
 void SetNames(const std::string (&names)[32]) {
-    for (int i = 0; i < 32; ++i) g_names[i] = names[i];
+    for (int i = 0; i < 32; ++i)
+        g_names[i] = names[i];
 }
 
 } // namespace rt::LayerMask
