@@ -10,6 +10,8 @@
 
 namespace Orvo {
 
+class AnimationCurve;
+
 struct RopePoint {
     /// World position.
     rt::Vec3 pos;
@@ -27,6 +29,11 @@ struct RopePoint {
     RopePoint() = default;
     RopePoint(rt::Vec3 pos_, rt::Vec3 dir_, RopeWrapperBase* ropeWrapper_)
         : pos(pos_), dir(dir_), ropeWrapper(ropeWrapper_) {}
+
+    /// Prepares the cut animation: start `delay` seconds in, sliding along `dirToPrev` (flattened).
+    void InitAnimation(float delay, rt::Vec3 dirToPrev);
+    /// One frame of the cut animation; `speed` scales the curve time against game time.
+    void Animate(float speed, const AnimationCurve& animationCurve);
 };
 
 using RopePointPtr = std::shared_ptr<RopePoint>;
