@@ -205,50 +205,51 @@ void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
         return size_t(i) < srcMesh.uv.size() ? srcMesh.uv[size_t(i)] : rt::Vec2{};
     };
 
-    // Every list is filled front to back, so none is cleared first.
     const size_t sideVertices = 2 * E * S;
-    std::vector<rt::Vec3> vertices;
-    vertices.reserve(sideVertices + 2 * nV);
-    std::vector<rt::Vec2> uvs;
-    uvs.reserve(sideVertices + 2 * nV);
+    std::vector<rt::Vec3> vertices(sideVertices + 2 * nV);
+    std::vector<rt::Vec2> uvs(vertices.size());
     const size_t sideIndices = 6 * E * (S - 1);
-    std::vector<int> triangles;
-    triangles.reserve(sideIndices + 2 * T.size());
+    std::vector<int> triangles(sideIndices + 2 * T.size());
 
+    size_t vi = 0;
     for (size_t i = 0; i < S; ++i) {
         // With one matrix there is a single ring; it takes the first ring's 0.
         const float along = S > 1 ? float(i) / float(S - 1) : 0.0f;
         for (const Edge& e : edges) {
-            vertices.push_back(extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[0])]));
-            vertices.push_back(extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[1])]));
-            uvs.push_back({uvOf(e.vertexIndex[0]).x, along});
-            uvs.push_back({uvOf(e.vertexIndex[1]).x, along});
+            vertices[vi] = extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[0])]);
+            vertices[vi + 1] = extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[1])]);
+            uvs[vi] = {uvOf(e.vertexIndex[0]).x, along};
+            uvs[vi + 1] = {uvOf(e.vertexIndex[1]).x, along};
+            vi += 2;
         }
     }
     const size_t cap0 = sideVertices, cap1 = sideVertices + nV;
-    for (size_t k = 0; k < nV; ++k)
-        vertices.push_back(extrusion[0].MultiplyPoint(V[k])), uvs.push_back(uvOf(int(k)));
-    for (size_t k = 0; k < nV; ++k)
-        vertices.push_back(extrusion[S - 1].MultiplyPoint(V[k])), uvs.push_back(uvOf(int(k)));
+    for (size_t k = 0; k < nV; ++k) {
+        vertices[cap0 + k] = extrusion[0].MultiplyPoint(V[k]);
+        vertices[cap1 + k] = extrusion[S - 1].MultiplyPoint(V[k]);
+        uvs[cap0 + k] = uvs[cap1 + k] = uvOf(int(k));
+    }
 
     for (size_t i = 0; i + 1 < S; ++i) {
         const int base = int(2 * E * i), next = int(2 * E * (i + 1));
         for (size_t e = 0; e < E; ++e) {
+            const size_t t = 6 * E * i + 6 * e;
             const int ie = int(2 * e);
-            for (int index : {base + ie, next + ie, base + ie + 1, next + ie, next + ie + 1, base + ie + 1})
-                triangles.push_back(index);
+            triangles[t + 0] = base + ie;
+            triangles[t + 1] = next + ie;
+            triangles[t + 2] = base + ie + 1;
+            triangles[t + 3] = next + ie;
+            triangles[t + 4] = next + ie + 1;
+            triangles[t + 5] = base + ie + 1;
         }
     }
-    // A list that does not end on a whole triangle leaves zeros in each cap's last places.
-    const size_t whole = T.size() / 3 * 3;
-    for (size_t j = 0; j < whole; j += 3)
-        for (int index : {T[j + 1], T[j + 2], T[j]})
-            triangles.push_back(index + int(cap0));
-    triangles.resize(sideIndices + T.size(), 0);
-    for (size_t j = 0; j < whole; j += 3)
-        for (int index : {T[j], T[j + 2], T[j + 1]})
-            triangles.push_back(index + int(cap1));
-    triangles.resize(sideIndices + 2 * T.size(), 0);
+    for (size_t j = 0; j + 2 < T.size(); j += 3) {
+        const int a = T[j], b = T[j + 1], c = T[j + 2];
+        int* capA = &triangles[sideIndices + j];
+        capA[0] = b + int(cap0), capA[1] = c + int(cap0), capA[2] = a + int(cap0);
+        int* capB = &triangles[sideIndices + T.size() + j];
+        capB[0] = a + int(cap1), capB[1] = c + int(cap1), capB[2] = b + int(cap1);
+    }
     if (invertFaces)
         for (size_t t = 0; t + 2 < triangles.size(); t += 3)
             std::swap(triangles[t], triangles[t + 1]);
