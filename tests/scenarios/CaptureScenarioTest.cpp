@@ -10,6 +10,7 @@
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/EnemyMovement.h"
+#include "game/opponents/EnemyDecisionHandler.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/posts/WrappersManager.h"
 #include "game/rope/CharacterAreaChecker.h"
@@ -142,6 +143,11 @@ TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTak
     LevelRun run("0.5 start\n1.0 stick 1 0\n2.0 stick 0 1\n3.0 stick -1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n",
                  3,
                  /*opponents*/ true);
+    run.Until(0.4);
+    // This opponent is walked by hand below: its own decisions stay off (the others play).
+    if (rt::GameObject* o = run.engine().FindByPath("/Opponent1"))
+        if (auto* d = o->GetComponent<Entity::Character::States::EnemyDecisionHandler>())
+            d->SetEnabled(false);
     run.Until(6.5);
     CharacterAreaCreator* player = run.Player();
     ASSERT_NE(player, nullptr);

@@ -1,7 +1,7 @@
 #include "game/opponents/AIConfigurations.h"
 
-#include "game/characters/EnemyMovement.h"
 #include "game/core/SaveSystem.h"
+#include "game/opponents/EnemyDecisionHandler.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Engine.h"
 
@@ -10,8 +10,7 @@ namespace Orvo::Entity::Character::States {
 void AIConfigurations::Awake() {
     if (Save::SaveSystem::AIToggle() != 1) return;
     rt::Engine& engine = rt::Engine::Current();
-    // Every opponent walks by EnemyMovement; the whole opponent goes with it.
-    for (auto* opponent : engine.FindObjectsOfType<Actions::Movement::EnemyMovement>())
+    for (auto* opponent : engine.FindObjectsOfType<EnemyDecisionHandler>())
         engine.Destroy(opponent->gameObject());
 }
 

@@ -1,0 +1,60 @@
+#include "game/opponents/CircleAround.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "game/areas/CharacterAreaCreator.h"
+#include "game/characters/EnemyMovement.h"
+#include "game/core/Layers.h"
+#include "game/opponents/EnemyDecisionHandler.h"
+#include "game/posts/RopeWrapperBase.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Transform.h"
+
+namespace Orvo::Entity::Character::States {
+
+namespace {
+/// How far ahead a post widens the circle, world units.
+constexpr float kLookAhead = 2.0f;
+} // namespace
+
+CircleAround::CircleAround(EnemyDecisionHandler& handler, Actions::Movement::EnemyMovement* walker)
+    : movement(walker), decisionHandler(handler) {}
+
+void CircleAround::OnEnter() {
+    if (decisionHandler && decisionHandler->circleAreaData)
+        finalRadius = decisionHandler->circleAreaData->radius;
+    leftRight = rt::Random::Value() < 0.5f ? 1.0f : 2.0f;
+    isRadIncreased = false;
+}
+
+void CircleAround::Tick() {
+    EnemyDecisionHandler* handler = decisionHandler.Get();
+    if (!movement || !handler || !handler->circleAreaData) return;
+    float speed = handler->circleSpeed;
+    radian += rt::Time::deltaTime() * (leftRight == 1.0f ? -speed : speed);
+
+    const rt::Transform& t = movement->transform();
+    rt::RaycastHit hit;
+    if (!isRadIncreased &&
+        rt::Physics::Raycast(t.position(), t.forward(), hit, kLookAhead,
+                             Utility::Layers::Mask(Utility::Layers::wrapper)) &&
+        hit.collider->gameObject().GetComponent<RopeWrapperBase>()) {
+        finalRadius += handler->radiusIncrease;
+        isRadIncreased = true;
+    }
+    rt::Vec3 origin = handler->circleAreaData->origin;
+    // A loop that has swallowed the whole area never crosses back into it: after enough turns head for the
+    // area's centre, which ends the stay on the way in.
+    if (std::abs(radian) >= handler->maxTurns * 2 * std::numbers::pi_v<float> && handler->areaCreator) {
+        movement->SetTarget(handler->areaCreator->GetAreaCenter());
+        return;
+    }
+    movement->SetTarget(origin + rt::Vec3{finalRadius * std::cos(radian), 0, finalRadius * std::sin(radian)});
+}
+
+} // namespace Orvo::Entity::Character::States

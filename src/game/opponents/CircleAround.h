@@ -1,0 +1,39 @@
+#pragma once
+// Runs the target around the current circle, clockwise or counter-clockwise at random, which carries the
+// opponent out of its area and back in. The circle widens once per stay when a post stands straight ahead.
+
+#include "game/opponents/IState.h"
+#include "platform/runtime/Ref.h"
+
+namespace Orvo::Actions::Movement {
+class EnemyMovement;
+}
+
+namespace Orvo::Entity::Character::States {
+
+class EnemyDecisionHandler;
+
+class CircleAround : public IState {
+public:
+    CircleAround(EnemyDecisionHandler& decisionHandler, Actions::Movement::EnemyMovement* movement);
+
+    void Tick() override;
+    void OnEnter() override;
+    void OnExit() override { radian = 0; }
+
+    /// Sense of travel: 1 clockwise seen from above, 2 counter-clockwise.
+    float leftRight = 1;
+
+    float Radian() const { return radian; }
+    float FinalRadius() const { return finalRadius; }
+
+private:
+    rt::Ref<Actions::Movement::EnemyMovement> movement;
+    rt::Ref<EnemyDecisionHandler> decisionHandler;
+    /// Angle of the target on the circle, radians from +x towards +z.
+    float radian = 0;
+    float finalRadius = 0;
+    bool isRadIncreased = false;
+};
+
+} // namespace Orvo::Entity::Character::States
