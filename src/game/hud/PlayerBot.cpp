@@ -7,6 +7,7 @@
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/core/StateHandler.h"
 #include "game/rope/CharacterAreaChecker.h"
+#include "game/rope/CharacterLineHandler.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -36,8 +37,24 @@ void PlayerBot::Plan(rt::Engine& engine, rt::Vec3 from) {
     legs_[1] = legs_[0] + across * kLeg;
     legs_[2] = home + out * (reach * 0.7f);
     legs_[3] = home;
+    home_ = home;
+    across_ = across;
+    leftArea_ = false;
     leg_ = 0;
     framesOnLeg_ = 0;
+}
+
+void PlayerBot::LeftArea(rt::Vec3 at) {
+    // The rope starts at a post near where the player left. The loop turns away from that post and comes back
+    // in just where it left, so the way back never crosses the rope's first stretch.
+    leftArea_ = true;
+    auto* line = player_->GetComponent<CharacterLineHandler>();
+    if (line && !line->ropePoints.empty()) {
+        rt::Vec3 anchor = line->ropePoints.front()->pos - at;
+        if (rt::Vec3::Dot(rt::Vec3{anchor.x, 0, anchor.z}, across_) > 0) legs_[1] = legs_[0] - across_ * kLeg;
+    }
+    rt::Vec3 inward = home_ - at;
+    legs_[2] = at + rt::Vec3{inward.x, 0, inward.z}.Normalized() * 1.0f;
 }
 
 void PlayerBot::Steer(rt::Engine& engine) {
@@ -55,6 +72,8 @@ void PlayerBot::Steer(rt::Engine& engine) {
         return;
     }
     rt::Vec3 at = player_->transform().position();
+    if (auto* checker = player_->GetComponent<CharacterAreaChecker>(); checker && checker->isInside())
+        lastInside_ = at;
     if (leg_ >= kLegs) {
         auto* checker = player_->GetComponent<CharacterAreaChecker>();
         if (!checker || !player_->areaMesh) {
@@ -62,17 +81,18 @@ void PlayerBot::Steer(rt::Engine& engine) {
             return;
         }
         if (!checker->isInside()) {
-            // Lost outside (a blocked leg, or an area centre that lies outside the area): head for the
-            // border. Border vertices can sit on posts: aim a little inside from the nearest one.
-            rt::Vec3 corner = player_->GetClosestVertex(at);
-            rt::Vec3 inward = player_->GetAreaCenter() - corner;
-            rt::Vec3 v = corner + rt::Vec3{inward.x, 0, inward.z}.Normalized() * 1.2f - at;
+            // Lost outside (a blocked leg, or an area centre that lies outside the area): back to where it
+            // last stood inside.
+            rt::Vec3 v = lastInside_ - at;
             rt::Vec3 d = rt::Vec3{v.x, 0, v.z}.Normalized();
             stick_->SetInput({d.x, d.z});
             return;
         }
         Plan(engine, at);
     }
+    if (leg_ == 0 && !leftArea_)
+        if (auto* checker = player_->GetComponent<CharacterAreaChecker>(); checker && !checker->isInside())
+            LeftArea(at);
     rt::Vec3 to = legs_[leg_] - at;
     to.y = 0;
     if (to.Magnitude() < 0.5f || ++framesOnLeg_ > kMaxFramesOnLeg) {

@@ -22,6 +22,7 @@ public:
 
 private:
     void Plan(rt::Engine& engine, rt::Vec3 from);
+    void LeftArea(rt::Vec3 at);
 
     rt::Ref<CharacterAreaCreator> player_;
     rt::Ref<rt::Joystick> stick_;
@@ -30,6 +31,10 @@ private:
     int leg_ = kLegs;   ///< kLegs: no loop planned
     float heading_ = 0; ///< degrees
     int framesOnLeg_ = 0;
+    rt::Vec3 home_{};
+    rt::Vec3 lastInside_{}; ///< where the player last stood on its own area
+    rt::Vec3 across_{};
+    bool leftArea_ = false;
     /// Its own source, so that steering by the bot leaves the game's random draws as a replay of it sees
     /// them.
     rt::RandomSource random_;
