@@ -12,7 +12,7 @@
 #include "game/posts/WrappersManager.h"
 #include "game/rope/CharacterWrapperHandler.h"
 #include "platform/runtime/Engine.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 
 namespace Orvo {
 
@@ -39,8 +39,7 @@ void ReportBridge::PressStart(rt::Engine& engine) {
     StateHandler* handler = StateHandler::Instance();
     if (!handler || handler->GetCurrentState() != State::Start) return;
     // The start panel's button when the level has one; the state step it is bound to otherwise.
-    for (rt::Button* b : engine.FindObjectsOfType<rt::Button>())
-        if (b->gameObject().name() == kStartButton && b->Press()) return;
+    if (engine.Get<rt::UiSystem>().PressButton(kStartButton)) return;
     handler->NextState();
 }
 

@@ -11,7 +11,4 @@ RT_REGISTER_UI_ACTION("StateHandler.NextState", [](rt::GameObject&) {
     if (Core::StateHandler* handler = Core::StateHandler::Instance()) handler->NextState();
 });
 
-// Hides a panel (the button's target).
-RT_REGISTER_UI_ACTION("Panel.Hide", [](rt::GameObject& target) { target.SetActive(false); });
-
 } // namespace Orvo

@@ -200,9 +200,6 @@ int RunDesktop(const AppOptions& options) {
     }
     GlRenderer renderer;
     Session session(options);
-    session.buttonPresser = [](Engine& e, const std::string& name) {
-        return e.Get<UiSystem>().PressButton(name);
-    };
     try {
         renderer.Init();
         window.Sync(session.engine());

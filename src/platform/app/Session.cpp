@@ -11,8 +11,8 @@
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rt {
 
@@ -160,10 +160,7 @@ bool Session::PressButton(const std::string& name) {
     a.seconds = InFrameTime();
     a.button = name;
     Record(a);
-    if (buttonPresser) return buttonPresser(*engine_, name);
-    for (Button* b : engine_->FindObjectsOfType<Button>())
-        if (b->gameObject().name() == name) return b->Press();
-    return false;
+    return engine_->Get<UiSystem>().PressButton(name);
 }
 
 bool Session::Step(float dt) {

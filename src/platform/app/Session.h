@@ -44,9 +44,6 @@ public:
     /// Writes the --report file if one was asked for; false with a reason.
     bool Finish(std::string& error);
 
-    /// How the UI presses a button by object name (set by the UI module's owner).
-    std::function<bool(Engine&, const std::string&)> buttonPresser;
-
 private:
     void ApplyInput();
     void Record(const InputAction& a);

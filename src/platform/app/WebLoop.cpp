@@ -75,9 +75,6 @@ public:
         emscripten_set_touchend_callback(kCanvas, this, true, &WebApp::OnTouch);
         emscripten_set_touchcancel_callback(kCanvas, this, true, &WebApp::OnTouch);
 
-        session_.buttonPresser = [](Engine& e, const std::string& name) {
-            return e.Get<UiSystem>().PressButton(name);
-        };
         std::string error;
         try {
             renderer_.Init();

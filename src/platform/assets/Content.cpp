@@ -452,13 +452,7 @@ private:
             }
         };
         if (impl_.build)
-            impl_.build->fixups.push_back([resolve, file, p]() {
-                try {
-                    resolve();
-                } catch (const ContentError&) {
-                    throw;
-                }
-            });
+            impl_.build->fixups.push_back(resolve);
         else
             resolve();
     }

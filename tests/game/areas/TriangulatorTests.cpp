@@ -9,16 +9,7 @@
 #include "game/areas/Triangulator.h"
 
 // Under AddressSanitizer the literal side is several times slower: fewer random outlines there.
-#if defined(__SANITIZE_ADDRESS__)
-#define LASSOLAND_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LASSOLAND_UNDER_SANITIZER 1
-#endif
-#endif
-#ifndef LASSOLAND_UNDER_SANITIZER
-#define LASSOLAND_UNDER_SANITIZER 0
-#endif
+#include "common/Sanitizer.h"
 
 namespace {
 

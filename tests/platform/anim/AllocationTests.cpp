@@ -1,42 +1,17 @@
-// Counts heap allocations so the per-frame animator step can be shown to make none once warmed up.
+// The per-frame animator step makes no heap allocations once warmed up.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "common/AllocationCounter.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorRunner.h"
 #include "platform/runtime/Engine.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Under AddressSanitizer its own allocator stays in place (it checks more than this count would).
-#if defined(__SANITIZE_ADDRESS__)
-#define RT_COUNT_ALLOCATIONS 0
-#else
-#define RT_COUNT_ALLOCATIONS 1
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete" // malloc and free pair up here by design
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
-
 using namespace rt;
 
 TEST(AnimatorAllocation, AdvancingAndSwitchingStatesAllocatesNothing) {
-    if (!RT_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+    if (!testkit::CountingAllocations()) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
     Engine engine;
     GameObject& model = engine.CreateObject("Character");
     engine.CreateObject("Hips", &model.transform());
@@ -59,11 +34,11 @@ TEST(AnimatorAllocation, AdvancingAndSwitchingStatesAllocatesNothing) {
     AnimatorRunner& runner = engine.Get<AnimatorRunner>();
     runner.Update(1.0f / 60.0f); // binds
 
-    long before = g_allocations.load();
+    long before = testkit::Allocations();
     for (int i = 0; i < 600; ++i) {
         animator.SetFloat("Speed", (i / 30) % 2 ? 4.0f : 0.0f);
         if (i % 97 == 0) animator.SetTrigger("Cut");
         runner.Update(1.0f / 60.0f);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(testkit::Allocations() - before, 0);
 }
