@@ -4,7 +4,8 @@
 // same answers; only Snip's search for a remaining point inside the candidate triangle is expensive. Here the
 // points sit in a uniform grid, and only cells that can hold a point the float InsideTriangle test would
 // accept are searched, with that same test. The remaining polygon is a linked list instead of an array that
-// shifts on every clipped ear; positions in the array map to nodes of the list.
+// shifts on every clipped ear; positions in the array map to nodes of the list. A corner that failed keeps
+// failing while its neighbours stay and the point that spoiled it remains, so that point is remembered.
 //
 // Which cells: InsideTriangle's float products are exact up to a relative 2^-24 per operation, so a point P
 // it accepts has cross(e, P − V) ≥ −kSlack·|e|·|P − V| for each edge e (starting at V) of the triangle.
@@ -15,9 +16,12 @@
 // - Anything else (a needle of rounding width) scans all remaining points, as the reference does.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 #include <limits>
 
 #include "game/areas/Triangulator.h"
@@ -34,7 +38,58 @@ constexpr double kSlack = 8.0 * 5.9604644775390625e-8;
 constexpr float kLargest = 1e18f;
 // Triangles whose smallest angle has a sine below this are not searched by their box.
 constexpr double kThinSine = 1e-3;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+
+// Bit k set when lane k is true (all ones).
+inline unsigned LaneMask(Ints in) {
+#ifdef __SSE2__
+    return unsigned(_mm_movemask_ps(__m128(in)));
+#else
+    return unsigned(in[0] & 1) | unsigned(in[1] & 2) | unsigned(in[2] & 4) | unsigned(in[3] & 8);
+#endif
+}
+
+// A candidate ear as InsideTriangle sees it: the side vectors it computes are the same for every point, so
+// they are computed once; the per-point work gives the same float results.
+struct Triangle {
+    explicit Triangle(rt::Vec2 A, rt::Vec2 B, rt::Vec2 C, int a, int b, int c)
+        : A(A), B(B), C(C), ax(C.x - B.x), ay(C.y - B.y), bx(A.x - C.x), by(A.y - C.y), cx(B.x - A.x),
+          cy(B.y - A.y), a(a), b(b), c(c) {}
+    rt::Vec2 A, B, C;
+    float ax, ay, bx, by, cx, cy;
+    int a, b, c; // point indices of the corners
+
+    /// Triangulator::InsideTriangle(A, B, C, (px, py)), without branches.
+    bool Takes(float px, float py) const {
+        const float aCROSSbp = ax * (py - B.y) - ay * (px - B.x);
+        const float cCROSSap = cx * (py - A.y) - cy * (px - A.x);
+        const float bCROSScp = bx * (py - C.y) - by * (px - C.x);
+        return (aCROSSbp >= 0.0f) & (bCROSScp >= 0.0f) & (cCROSSap >= 0.0f);
+    }
+    /// Spoiled for four points at once: bit i for xs[i], ys[i], ids[i].
+    unsigned Spoiled4(const float* xs, const float* ys, const uint32_t* ids) const {
+        Floats px, py;
+        Ints id;
+        std::memcpy(&px, xs, sizeof px);
+        std::memcpy(&py, ys, sizeof py);
+        std::memcpy(&id, ids, sizeof id);
+        const Floats aCROSSbp = ax * (py - B.y) - ay * (px - B.x);
+        const Floats cCROSSap = cx * (py - A.y) - cy * (px - A.x);
+        const Floats bCROSScp = bx * (py - C.y) - by * (px - C.x);
+        const Ints in =
+            (aCROSSbp >= 0.0f) & (bCROSScp >= 0.0f) & (cCROSSap >= 0.0f) & (id != a) & (id != b) & (id != c);
+        return LaneMask(in);
+    }
+    /// Whether the point with index p at (px, py) spoils this ear.
+    bool Spoiled(uint32_t p, float px, float py) const {
+        return Takes(px, py) & (int(p) != a) & (int(p) != b) & (int(p) != c);
+    }
+};
+
+// The remaining points in a uniform grid of cells, about four points to a cell.
 class Grid {
 public:
     explicit Grid(std::span<const rt::Vec2> pts) {
@@ -56,74 +111,82 @@ public:
         sx_ = w > 0 ? nx_ / w : 0;
         sy_ = h > 0 ? ny_ / h : 0;
         start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
-        std::vector<uint32_t> cellOf(n);
+        cellOf_.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            cellOf[i] = uint32_t(CellY(pts[i].y) * nx_ + CellX(pts[i].x));
-            ++start_[cellOf[i] + 1];
+            cellOf_[i] = uint32_t(CellY(pts[i].y) * nx_ + CellX(pts[i].x));
+            ++start_[cellOf_[i] + 1];
         }
         for (size_t c = 0; c + 1 < start_.size(); ++c)
             start_[c + 1] += start_[c];
-        items_.resize(n);
-        coords_.resize(n);
+        // Padded for four-wide reads at the end.
+        items_.assign(n + 4, 0);
+        xs_.assign(n + 4, std::numeric_limits<float>::quiet_NaN());
+        ys_.assign(n + 4, std::numeric_limits<float>::quiet_NaN());
         slot_.resize(n);
         end_.assign(start_.begin(), start_.end() - 1);
         for (size_t i = 0; i < n; ++i) {
-            slot_[i] = end_[cellOf[i]];
-            coords_[end_[cellOf[i]]] = pts[i];
-            items_[end_[cellOf[i]]++] = uint32_t(i);
+            const uint32_t k = end_[cellOf_[i]]++;
+            slot_[i] = k;
+            xs_[k] = pts[i].x;
+            ys_[k] = pts[i].y;
+            items_[k] = uint32_t(i);
         }
-        cellOf_ = std::move(cellOf);
         bx_ = (nx_ + kBlock - 1) / kBlock;
         blockLive_.assign(size_t(bx_) * size_t((ny_ + kBlock - 1) / kBlock), 0);
-        for (size_t i = 0; i < n; ++i)
-            ++blockLive_[BlockOf(cellOf_[i])];
+        blockOf_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const int cell = int(cellOf_[i]);
+            blockOf_[i] = uint32_t((cell / nx_ / kBlock) * bx_ + cell % nx_ / kBlock);
+            ++blockLive_[blockOf_[i]];
+        }
     }
 
     /// Takes a point out of its cell (clipped ears' middle points can spoil nothing more).
     void Remove(uint32_t p) {
         const uint32_t cell = cellOf_[p], lastSlot = --end_[cell], last = items_[lastSlot];
         items_[slot_[p]] = last;
-        coords_[slot_[p]] = coords_[lastSlot];
+        xs_[slot_[p]] = xs_[lastSlot];
+        ys_[slot_[p]] = ys_[lastSlot];
         slot_[last] = slot_[p];
-        --blockLive_[BlockOf(cell)];
+        xs_[lastSlot] = ys_[lastSlot] = std::numeric_limits<float>::quiet_NaN();
+        --blockLive_[blockOf_[p]];
     }
 
     int CellX(double x) const { return Clamp((x - minX_) * sx_, nx_); }
     int CellY(double y) const { return Clamp((y - minY_) * sy_, ny_); }
     double Diagonal() const { return std::hypot(maxX_ - minX_, maxY_ - minY_); }
 
-    /// Calls f(point index, point) for the points in cells cx0..cx1 × cy0..cy1; true as soon as f returns
-    /// true. Blocks of cells without points left are skipped whole: late in the clipping most of the grid is
-    /// empty.
-    template <class F> bool AnyInCells(int cx0, int cx1, int cy0, int cy1, F&& f) const {
+    /// A remaining point in the cells over the box that spoils ear t, or -1. Blocks of cells without points
+    /// left are skipped whole: late in the clipping most of the grid is empty.
+    int FirstInBox(double x0, double y0, double x1, double y1, const Triangle& t) const {
+        const int cx0 = CellX(x0), cx1 = CellX(x1), cy0 = CellY(y0), cy1 = CellY(y1);
         for (int by = cy0 / kBlock; by <= cy1 / kBlock; ++by) {
             for (int bx = cx0 / kBlock; bx <= cx1 / kBlock; ++bx) {
                 if (blockLive_[size_t(by) * size_t(bx_) + size_t(bx)] == 0) continue;
-                const int y0 = std::max(cy0, by * kBlock), y1 = std::min(cy1, by * kBlock + kBlock - 1);
-                const int x0 = std::max(cx0, bx * kBlock), x1 = std::min(cx1, bx * kBlock + kBlock - 1);
-                for (int cy = y0; cy <= y1; ++cy) {
+                const int ya = std::max(cy0, by * kBlock), yb = std::min(cy1, by * kBlock + kBlock - 1);
+                const int xa = std::max(cx0, bx * kBlock), xb = std::min(cx1, bx * kBlock + kBlock - 1);
+                for (int cy = ya; cy <= yb; ++cy) {
+                    // The row's cells are contiguous; the slots of removed points between them hold NaN,
+                    // which no test takes in.
                     const size_t row = size_t(cy) * size_t(nx_);
-                    for (size_t c = row + size_t(x0), last = row + size_t(x1); c <= last; ++c)
-                        for (uint32_t k = start_[c]; k < end_[c]; ++k)
-                            if (f(items_[k], coords_[k])) return true;
+                    const uint32_t k1 = end_[row + size_t(xb)];
+                    for (uint32_t k = start_[row + size_t(xa)]; k < k1; k += 4) {
+                        unsigned in = t.Spoiled4(&xs_[k], &ys_[k], &items_[k]);
+                        if (k1 - k < 4) in &= (1u << (k1 - k)) - 1;
+                        if (in != 0) return int(items_[k + uint32_t(__builtin_ctz(in))]);
+                    }
                 }
             }
         }
-        return false;
+        return -1;
     }
 
-    /// Calls f for every point in cells overlapping the box; true as soon as f returns true.
-    template <class F> bool AnyInBox(double x0, double y0, double x1, double y1, F&& f) const {
-        return AnyInCells(CellX(x0), CellX(x1), CellY(y0), CellY(y1), f);
-    }
-
-    /// Calls f for every point in cells that meet the strip of half-width `halfWidth` around the line through
-    /// p with unit direction d, nearest cells along the line first; true as soon as f returns true.
-    /// Only the part of the strip between line parameters s0 and s1 (from p along d) is searched.
+    /// Calls f for the points in cells that meet the strip of half-width `halfWidth` around the line through
+    /// p with unit direction d, nearest cells along the line first; true as soon as f returns true. Only the
+    /// part of the strip between line parameters s0 and s1 (from p along d) is searched.
     template <class F>
     bool AnyInStrip(double px, double py, double dx, double dy, double halfWidth, F&& f,
-                    double s0 = -std::numeric_limits<double>::infinity(),
-                    double s1 = std::numeric_limits<double>::infinity()) const {
+                    double s0 = -kInfinity, double s1 = kInfinity) const {
         // Walk across the line's main axis; the other axis spans the strip over each column (or row).
         bool alongX = std::fabs(dx) >= std::fabs(dy);
         // A grid flat along one axis has a single column or row that way; walk the other.
@@ -135,6 +198,9 @@ public:
         const int count = alongX ? nx_ : ny_;
         const double lo = alongX ? minX_ : minY_, scale = alongX ? sx_ : sy_;
         const double crossLo = alongX ? minY_ : minX_, crossHi = alongX ? maxY_ : maxX_;
+        const double crossMin = alongX ? minY_ : minX_, crossScale = alongX ? sy_ : sx_;
+        const int crossCount = alongX ? ny_ : nx_;
+        const size_t mainStride = alongX ? 1 : size_t(nx_), crossStride = alongX ? size_t(nx_) : 1;
         const double origin = alongX ? px : py, crossOrigin = alongX ? py : px;
         const double width = 1.0 / scale; // of a column
         auto visit = [&](int c) {
@@ -143,8 +209,14 @@ public:
             if (ya > yb) std::swap(ya, yb);
             ya -= spread, yb += spread;
             if (yb < crossLo || ya > crossHi) return false;
-            if (alongX) return AnyInCells(c, c, CellY(ya), CellY(yb), f);
-            return AnyInCells(CellX(ya), CellX(yb), c, c, f);
+            const int c0 = Clamp((ya - crossMin) * crossScale, crossCount);
+            const int c1 = Clamp((yb - crossMin) * crossScale, crossCount);
+            for (int r = c0; r <= c1; ++r) {
+                const size_t cell = size_t(c) * mainStride + size_t(r) * crossStride;
+                for (uint32_t k = start_[cell], e = end_[cell]; k < e; ++k)
+                    if (f(items_[k], xs_[k], ys_[k])) return true;
+            }
+            return false;
         };
         // Only the columns where the strip is within the grid's other extent.
         int first = 0, last = count - 1;
@@ -169,6 +241,38 @@ public:
         return false;
     }
 
+    /// Appends the remaining points within `halfWidth` of the line through p with unit direction d.
+    void CollectNearLine(double px, double py, double dx, double dy, double halfWidth,
+                         std::vector<uint32_t>& out) const {
+        const bool alongX = (std::fabs(dx) >= std::fabs(dy) && sx_ != 0) || sy_ == 0;
+        const double main = alongX ? dx : dy;
+        const double slope = (alongX ? dy : dx) / main;
+        const double spread = halfWidth / std::fabs(main);
+        const int count = alongX ? nx_ : ny_;
+        const double lo = alongX ? minX_ : minY_, width = 1.0 / (alongX ? sx_ : sy_);
+        const double crossLo = alongX ? minY_ : minX_, crossHi = alongX ? maxY_ : maxX_;
+        const double crossScale = alongX ? sy_ : sx_;
+        const int crossCount = alongX ? ny_ : nx_;
+        const size_t mainStride = alongX ? 1 : size_t(nx_), crossStride = alongX ? size_t(nx_) : 1;
+        const double origin = alongX ? px : py, crossOrigin = alongX ? py : px;
+        for (int c = 0; c < count; ++c) {
+            const double a = lo + c * width;
+            double ya = crossOrigin + (a - origin) * slope, yb = ya + width * slope;
+            if (ya > yb) std::swap(ya, yb);
+            ya -= spread, yb += spread;
+            if (yb < crossLo || ya > crossHi) continue;
+            const int c0 = Clamp((ya - crossLo) * crossScale, crossCount);
+            const int c1 = Clamp((yb - crossLo) * crossScale, crossCount);
+            for (int r = c0; r <= c1; ++r) {
+                const size_t cell = size_t(c) * mainStride + size_t(r) * crossStride;
+                for (uint32_t k = start_[cell], e = end_[cell]; k < e; ++k) {
+                    const double d = std::fabs((double(xs_[k]) - px) * dy - (double(ys_[k]) - py) * dx);
+                    if (d <= halfWidth) out.push_back(items_[k]);
+                }
+            }
+        }
+    }
+
 private:
     // Cell index of a scaled coordinate: truncation is floor for the non-negative ones.
     static int Clamp(double c, int count) {
@@ -179,29 +283,20 @@ private:
     double minX_, maxX_, minY_, maxY_;
     double sx_ = 0, sy_ = 0;
     int nx_ = 1, ny_ = 1;
-    std::vector<uint32_t> start_;  ///< per cell, row by row, the first entry in items_, plus an end entry
-    std::vector<uint32_t> end_;    ///< per cell, one past its last point still in the polygon
-    std::vector<uint32_t> items_;  ///< point indices, cell by cell
-    std::vector<rt::Vec2> coords_; ///< their coordinates, in the same order
-    std::vector<uint32_t> slot_;   ///< per point, its place in items_
-    std::vector<uint32_t> cellOf_;
-    static constexpr int kBlock = 4;  ///< cells per side of a block
-    int bx_ = 1;                      ///< blocks per row
-    std::vector<uint32_t> blockLive_; ///< per block, the points still in the polygon
-
-    size_t BlockOf(uint32_t cell) const {
-        return size_t(int(cell) / nx_ / kBlock) * size_t(bx_) + size_t(int(cell) % nx_ / kBlock);
-    }
-};
-
-struct Corner {
-    rt::Vec2 A, B, C;
-    int a, b, c; // point indices
+    std::vector<uint32_t> start_; ///< per cell, row by row, the first entry in items_, plus an end entry
+    std::vector<uint32_t> end_;   ///< per cell, one past its last point still in the polygon
+    std::vector<uint32_t> items_; ///< point indices, cell by cell
+    std::vector<float> xs_, ys_;  ///< their coordinates, in the same order
+    std::vector<uint32_t> slot_;  ///< per point, its place in items_
+    std::vector<uint32_t> cellOf_, blockOf_; ///< per point
+    static constexpr int kBlock = 4;         ///< cells per side of a block
+    int bx_ = 1;                             ///< blocks per row
+    std::vector<uint32_t> blockLive_;        ///< per block, the points still in the polygon
 };
 
 enum class Search { Box, Strip, All };
 
-// Chooses how to find the points InsideTriangle may accept, with the box or strip to search.
+// How to find the points InsideTriangle may accept, with the box or strip to search.
 struct SearchPlan {
     Search kind = Search::All;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;        // box
@@ -209,43 +304,47 @@ struct SearchPlan {
     double s0 = 0, s1 = 0;                        // strip: the part that can hold accepted points, if finite
 };
 
-SearchPlan Plan(const Corner& t, double gridDiagonal) {
+SearchPlan Plan(const Triangle& t, double gridDiagonal) {
     SearchPlan plan;
     const double P[3][2] = {{t.A.x, t.A.y}, {t.B.x, t.B.y}, {t.C.x, t.C.y}};
-    double len[3]; // side k runs from corner k to corner k+1
+    double sq[3]; // side k runs from corner k to corner k+1
     for (int k = 0; k < 3; ++k) {
         const double ex = P[(k + 1) % 3][0] - P[k][0], ey = P[(k + 1) % 3][1] - P[k][1];
-        len[k] = std::sqrt(ex * ex + ey * ey);
+        sq[k] = ex * ex + ey * ey;
     }
+    if (!(std::min({sq[0], sq[1], sq[2]}) > 0)) return plan;
     const double cross =
         std::fabs((P[1][0] - P[0][0]) * (P[2][1] - P[0][1]) - (P[1][1] - P[0][1]) * (P[2][0] - P[0][0]));
-    const double longest = std::max({len[0], len[1], len[2]});
-    if (!(std::min({len[0], len[1], len[2]}) > 0)) return plan;
-    // The sine at a corner is cross over the product of its two sides: the smallest has the largest product.
-    const double sine = cross / std::max({len[0] * len[1], len[1] * len[2], len[2] * len[0]});
-    if (sine >= kThinSine) {
+    const double longestSq = std::max({sq[0], sq[1], sq[2]});
+    const double middleSq = std::max(std::min(sq[0], sq[1]), std::min(std::max(sq[0], sq[1]), sq[2]));
+    // The sine at a corner is cross over the product of its two sides: the smallest has the largest product,
+    // the one of the two longest sides.
+    if (cross * cross >= kThinSine * kThinSine * longestSq * middleSq) {
         // A point at distance R outside the triangle lies at least R·sin(θmin/2) ≥ R·sine/2 outside one side
-        // line, while the float test forgives at most kSlack·(R + longest).
-        const double margin = 2.0 * kSlack * longest / (0.5 * sine - kSlack);
+        // line, while the float test forgives at most kSlack·(R + longest): it is accepted only within
+        // 2·kSlack·longest / (sine/2 − kSlack) < 2e-3·longest of the triangle, and the longest side is at
+        // most the width plus the height of the box.
         plan.kind = Search::Box;
-        plan.x0 = std::min({P[0][0], P[1][0], P[2][0]}) - margin,
-        plan.x1 = std::max({P[0][0], P[1][0], P[2][0]}) + margin;
-        plan.y0 = std::min({P[0][1], P[1][1], P[2][1]}) - margin,
-        plan.y1 = std::max({P[0][1], P[1][1], P[2][1]}) + margin;
+        plan.x0 = std::min({P[0][0], P[1][0], P[2][0]}), plan.x1 = std::max({P[0][0], P[1][0], P[2][0]});
+        plan.y0 = std::min({P[0][1], P[1][1], P[2][1]}), plan.y1 = std::max({P[0][1], P[1][1], P[2][1]});
+        const double margin = 2e-3 * ((plan.x1 - plan.x0) + (plan.y1 - plan.y0));
+        plan.x0 -= margin, plan.x1 += margin, plan.y0 -= margin, plan.y1 += margin;
         return plan;
     }
+    const double longest = std::sqrt(longestSq);
     // Longest side from corner k to k+1, apex the third corner.
-    const int k = len[0] == longest ? 0 : (len[1] == longest ? 1 : 2);
+    const int k = sq[0] == longestSq ? 0 : (sq[1] == longestSq ? 1 : 2);
     const double* X = P[k];
     const double* Y = P[(k + 1) % 3];
     const double* Z = P[(k + 2) % 3];
+    const double lenZX = std::sqrt(sq[(k + 2) % 3]), lenYZ = std::sqrt(sq[(k + 1) % 3]);
     const double dx = (Y[0] - X[0]) / longest, dy = (Y[1] - X[1]) / longest;
     const double along = (Z[0] - X[0]) * dx + (Z[1] - X[1]) * dy;
     const double height = cross / longest;
     // Flat: the angles at both ends of the longest side are small (cosines above 0.5). Then, measured across
     // the side's line, an accepted point lies between −kSlack·D and height + kSlack·D / cos, with D the
     // largest distance within the grid.
-    const double cosX = along / len[(k + 2) % 3], cosY = (longest - along) / len[(k + 1) % 3];
+    const double cosX = along / lenZX, cosY = (longest - along) / lenYZ;
     if (!(cosX >= 0.5 && cosY >= 0.5)) return plan;
     plan.kind = Search::Strip;
     plan.px = (X[0] + Y[0]) * 0.5, plan.py = (X[1] + Y[1]) * 0.5;
@@ -256,13 +355,117 @@ SearchPlan Plan(const Corner& t, double gridDiagonal) {
     const double slack = 2.0 * kSlack;
     auto beyond = [&](double sine) {
         return sine > 2.0 * slack ? 2.0 * slack * (plan.w + longest) / (sine - slack) + 1e-12 * gridDiagonal
-                                  : std::numeric_limits<double>::infinity();
+                                  : kInfinity;
     };
     const double half = 0.5 * longest;
-    plan.s0 = -half - beyond(height / len[(k + 2) % 3]);
-    plan.s1 = half + beyond(height / len[(k + 1) % 3]);
+    plan.s0 = -half - beyond(height / lenZX);
+    plan.s1 = half + beyond(height / lenYZ);
     return plan;
 }
+
+// The outline cut into runs of consecutive points, runs grouped in turn: each run and group knows the chord
+// from its first to its last point and how far its points stray from that chord. A line through the whole
+// field meets few of them, and only those need their points looked at. Floats, four at a time, with margins
+// far above their rounding: what is collected is a superset of the points near the line.
+class Runs {
+public:
+    static constexpr size_t kRun = 8, kGroup = 8; // points per run, runs per group
+
+    explicit Runs(std::span<const rt::Vec2> pts) : n_(pts.size()) {
+        const size_t runs = (n_ + kRun - 1) / kRun, groups = (runs + kGroup - 1) / kGroup;
+        xs_.assign(groups * kGroup * kRun, std::numeric_limits<float>::quiet_NaN());
+        ys_ = xs_;
+        double scale = 0;
+        for (size_t i = 0; i < n_; ++i) {
+            xs_[i] = pts[i].x, ys_[i] = pts[i].y;
+            scale = std::max({scale, std::fabs(double(pts[i].x)), std::fabs(double(pts[i].y))});
+        }
+        slop_ = 1e-5 * (scale + 1e-30);
+        runs_ = Build(pts, runs, kRun, groups * kGroup);
+        groups_ = Build(pts, groups, kRun * kGroup, (groups + 3) / 4 * 4);
+        groupCount_ = groups;
+    }
+
+    /// Points taken out of the polygon are skipped from now on.
+    void Remove(size_t i) { xs_[i] = ys_[i] = std::numeric_limits<float>::quiet_NaN(); }
+
+    /// Appends (at least) the points not yet removed within `halfWidth` of the line through p with unit
+    /// direction d.
+    void CollectNearLine(double px, double py, double dx, double dy, double halfWidth,
+                         std::vector<uint32_t>& out) const {
+        const Line line{float(px), float(py), float(dx), float(dy), float(halfWidth + slop_)};
+        for (size_t g0 = 0; g0 < groupCount_; g0 += 4) {
+            unsigned groupsIn = Near4(groups_, g0, line);
+            if (groupCount_ - g0 < 4) groupsIn &= (1u << (groupCount_ - g0)) - 1;
+            for (; groupsIn != 0; groupsIn &= groupsIn - 1) {
+                const size_t r0 = (g0 + size_t(__builtin_ctz(groupsIn))) * kGroup;
+                for (unsigned runsIn = Near4(runs_, r0, line) | Near4(runs_, r0 + 4, line) << 4; runsIn != 0;
+                     runsIn &= runsIn - 1) {
+                    const size_t i0 = (r0 + size_t(__builtin_ctz(runsIn))) * kRun;
+                    for (unsigned in = Points4(i0, line) | Points4(i0 + 4, line) << 4; in != 0; in &= in - 1)
+                        out.push_back(uint32_t(i0 + size_t(__builtin_ctz(in))));
+                }
+            }
+        }
+    }
+
+private:
+    struct Line {
+        float px, py, dx, dy, reach;
+    };
+    // Chords four by four: x0, y0, x1, y1 and stray of chords i … i+3 at [5i/4 …].
+    struct Chords {
+        std::vector<float> x0, y0, x1, y1, stray;
+    };
+
+    static unsigned Mask(Ints in) { return LaneMask(in); }
+    static Floats Load(const std::vector<float>& v, size_t i) {
+        Floats f;
+        std::memcpy(&f, &v[i], sizeof f);
+        return f;
+    }
+
+    // Bit k: some point within `stray` of chord i + k may lie within reach of the line.
+    static unsigned Near4(const Chords& c, size_t i, const Line& l) {
+        const Floats d0 = (Load(c.x0, i) - l.px) * l.dy - (Load(c.y0, i) - l.py) * l.dx;
+        const Floats d1 = (Load(c.x1, i) - l.px) * l.dy - (Load(c.y1, i) - l.py) * l.dx;
+        const Floats reach = Load(c.stray, i) + l.reach;
+        // Not both beyond the strip on the same side (NaN chords of padding compare false on both sides).
+        return Mask(((d0 <= reach) | (d1 <= reach)) & ((d0 >= -reach) | (d1 >= -reach)));
+    }
+
+    unsigned Points4(size_t i, const Line& l) const {
+        const Floats d = (Load(xs_, i) - l.px) * l.dy - (Load(ys_, i) - l.py) * l.dx;
+        return Mask((d <= l.reach) & (d >= -l.reach));
+    }
+
+    Chords Build(std::span<const rt::Vec2> pts, size_t count, size_t size, size_t padded) const {
+        Chords c;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        c.x0.assign(padded, nan), c.y0 = c.x1 = c.y1 = c.stray = c.x0;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t first = k * size, last = std::min(n_, first + size) - 1;
+            const double x0 = pts[first].x, y0 = pts[first].y, ex = pts[last].x - x0, ey = pts[last].y - y0;
+            const double len2 = ex * ex + ey * ey;
+            double stray = 0;
+            for (size_t i = first; i <= last; ++i) {
+                const double qx = double(pts[i].x) - x0, qy = double(pts[i].y) - y0;
+                const double t = len2 > 0 ? std::clamp((qx * ex + qy * ey) / len2, 0.0, 1.0) : 0.0;
+                const double ox = qx - t * ex, oy = qy - t * ey;
+                stray = std::max(stray, ox * ox + oy * oy);
+            }
+            c.x0[k] = float(x0), c.y0[k] = float(y0), c.x1[k] = pts[last].x, c.y1[k] = pts[last].y;
+            c.stray[k] = float(std::sqrt(stray) + slop_);
+        }
+        return c;
+    }
+
+    size_t n_;
+    std::vector<float> xs_, ys_; ///< the points, NaN once removed and past the end
+    double slop_ = 0;            ///< far above the rounding of float distances within the field
+    Chords runs_, groups_;
+    size_t groupCount_ = 0;
+};
 
 // Flat ears come in runs along each densified segment, all with nearly the same line. The points within a
 // wider strip around the first one's line are collected once and serve every later strip of a triangle whose
@@ -273,7 +476,7 @@ public:
     explicit StripCache(size_t pointCount) : entryOf_(pointCount, -1) {}
 
     template <class F>
-    bool Any(const Grid& grid, const SearchPlan& s, const Corner& t, double reach,
+    bool Any(const Runs& runs, const SearchPlan& s, const Triangle& t, double reach,
              const std::vector<uint8_t>& removed, std::span<const rt::Vec2> points, F&& spoils) {
         for (int corner : {t.b, t.a, t.c}) {
             const int index = entryOf_[size_t(corner)];
@@ -283,73 +486,125 @@ public:
             const double offset = std::fabs((s.px - e.px) * e.dy - (s.py - e.py) * e.dx);
             const double turn = std::fabs(s.dx * e.dy - s.dy * e.dx);
             if (offset + reach * turn + s.w > 0.99 * e.w) continue;
-            for (uint32_t p : e.points)
-                if (!removed[p] && spoils(p, points[p])) return true;
-            return false;
+            return AnyOf(e, removed, points, spoils);
         }
         const int index = int(entries_.size());
-        Entry& e = entries_.emplace_back(Entry{s.px, s.py, s.dx, s.dy, 4.0 * s.w + 1e-4 * reach, {}});
-        grid.AnyInStrip(e.px, e.py, e.dx, e.dy, e.w, [&](uint32_t p, rt::Vec2 q) {
-            const double d = std::fabs((double(q.x) - e.px) * e.dy - (double(q.y) - e.py) * e.dx);
-            if (d <= e.w) e.points.push_back(p), entryOf_[p] = index;
-            return false;
-        });
-        for (uint32_t p : e.points)
-            if (spoils(p, points[p])) return true;
-        return false;
+        Entry& e = entries_.emplace_back(Entry{s.px, s.py, s.dx, s.dy, 4.0 * s.w + 1e-4 * reach, 0, 0});
+        e.first = uint32_t(points_.size());
+        runs.CollectNearLine(e.px, e.py, e.dx, e.dy, e.w, points_);
+        e.last = uint32_t(points_.size());
+        for (uint32_t k = e.first; k < e.last; ++k)
+            entryOf_[points_[k]] = index;
+        return AnyOf(e, removed, points, spoils);
     }
 
 private:
     struct Entry {
         double px = 0, py = 0, dx = 0, dy = 0, w = 0;
-        std::vector<uint32_t> points;
+        uint32_t first, last; ///< its points in points_
     };
+
+    template <class F>
+    bool AnyOf(const Entry& e, const std::vector<uint8_t>& removed, std::span<const rt::Vec2> points,
+               F&& spoils) const {
+        for (uint32_t k = e.first; k < e.last; ++k) {
+            const uint32_t p = points_[k];
+            if (!removed[p] && spoils(p, points[p].x, points[p].y)) return true;
+        }
+        return false;
+    }
+
     std::vector<Entry> entries_;
-    std::vector<int> entryOf_; ///< per point, the latest entry that lists it
+    std::vector<uint32_t> points_; ///< the points of every entry, entry after entry
+    std::vector<int> entryOf_;     ///< per point, the latest entry that lists it
 };
 
-} // namespace
-
-std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points) {
-    const int n = int(points.size());
-    if (n < 3) return {};
-    for (const rt::Vec2& p : points)
-        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return TriangulateLiteral(points);
-
-    std::vector<int> indices;
-    indices.reserve(size_t(3 * (n - 2)));
-
-    // Node k of the ring holds point vert[k]; node order is the reference's array order.
-    const size_t nodes = static_cast<size_t>(n);
-    std::vector<int> vert(nodes), next(nodes), prev(nodes);
-    const bool ccw = Area(points) > 0;
-    for (int i = 0; i < n; ++i) {
-        vert[size_t(i)] = ccw ? i : n - 1 - i;
-        next[size_t(i)] = (i + 1) % n;
-        prev[size_t(i)] = (i + n - 1) % n;
+// One run of the ear clipping.
+class EarClipper {
+public:
+    explicit EarClipper(std::span<const rt::Vec2> points)
+        : points_(points), n_(int(points.size())), vert_(size_t(n_)), next_(size_t(n_)), prev_(size_t(n_)),
+          failedBy_(size_t(n_), kUnknown), removed_(size_t(n_), 0), grid_(points),
+          diagonal_(grid_.Diagonal()), runs_(points), strips_(size_t(n_)) {
+        const bool ccw = Triangulator::Area(points) > 0;
+        for (int i = 0; i < n_; ++i) {
+            vert_[size_t(i)] = ccw ? i : n_ - 1 - i;
+            next_[size_t(i)] = (i + 1) % n_;
+            prev_[size_t(i)] = (i + n_ - 1) % n_;
+        }
     }
-    std::vector<uint8_t> removed(nodes, 0); // by point index
-    Grid grid(points);
-    const double diagonal = grid.Diagonal();
-    const double reach = diagonal; // from a strip's middle (between two grid points) to any point of the grid
-    StripCache strips(nodes);
-    int head = 0;
 
-    auto isEar = [&](int uN, int vN, int wN) {
-        const Corner t{points[size_t(vert[size_t(uN)])],
-                       points[size_t(vert[size_t(vN)])],
-                       points[size_t(vert[size_t(wN)])],
-                       vert[size_t(uN)],
-                       vert[size_t(vN)],
-                       vert[size_t(wN)]};
-        if (CornerCross(t.A, t.B, t.C) <= std::numeric_limits<float>::denorm_min()) return false;
-        auto spoils = [&](uint32_t p, rt::Vec2 q) {
-            return int(p) != t.a && int(p) != t.b && int(p) != t.c && InsideTriangle(t.A, t.B, t.C, q);
+    std::vector<int> Run() {
+        std::vector<int> indices;
+        indices.reserve(size_t(3 * (n_ - 2)));
+        int head = 0;
+        int nv = n_;
+        int count = 2 * nv;
+        // The reference's array position v as a node, or pastEnd when it points one beyond the last node.
+        int cur = prev_[size_t(head)];
+        bool pastEnd = false;
+        while (nv > 2) {
+            if (count-- <= 0) return indices;
+            const int uN = pastEnd ? head : cur;
+            const int vN = next_[size_t(uN)];
+            const int wN = next_[size_t(vN)];
+            if (IsEar(uN, vN, wN)) {
+                indices.push_back(vert_[size_t(uN)]);
+                indices.push_back(vert_[size_t(vN)]);
+                indices.push_back(vert_[size_t(wN)]);
+                const bool wasLast = vN == prev_[size_t(head)];
+                if (vN == head) head = wN;
+                next_[size_t(uN)] = wN;
+                prev_[size_t(wN)] = uN;
+                failedBy_[size_t(uN)] = failedBy_[size_t(wN)] = kUnknown;
+                removed_[size_t(vert_[size_t(vN)])] = 1;
+                grid_.Remove(uint32_t(vert_[size_t(vN)]));
+                runs_.Remove(size_t(vert_[size_t(vN)]));
+                --nv;
+                count = 2 * nv;
+                // The array shifts down over the clipped entry: position v now holds the next node.
+                pastEnd = wasLast;
+                cur = wN;
+            } else {
+                pastEnd = false;
+                cur = vN;
+            }
+        }
+        std::reverse(indices.begin(), indices.end());
+        return indices;
+    }
+
+private:
+    // Why a corner last failed while its neighbours stayed: not convex enough, or a point that lay inside.
+    static constexpr int kUnknown = -2, kNotConvex = -1;
+
+    bool IsEar(int uN, int vN, int wN) {
+        const int memo = failedBy_[size_t(vN)];
+        if (memo == kNotConvex || (memo >= 0 && !removed_[size_t(memo)])) return false;
+        const int a = vert_[size_t(uN)], b = vert_[size_t(vN)], c = vert_[size_t(wN)];
+        const rt::Vec2 A = points_[size_t(a)], B = points_[size_t(b)], C = points_[size_t(c)];
+        if (Triangulator::CornerCross(A, B, C) <= std::numeric_limits<float>::denorm_min()) {
+            failedBy_[size_t(vN)] = kNotConvex;
+            return false;
+        }
+        const Triangle t(A, B, C, a, b, c);
+        const int spoiler = Spoiler(t, uN, wN);
+        failedBy_[size_t(vN)] = spoiler;
+        return spoiler < 0;
+    }
+
+    // A remaining point other than the corners that InsideTriangle accepts, or -1.
+    int Spoiler(const Triangle& t, int uN, int wN) {
+        int found = -1;
+        auto spoils = [&](uint32_t p, float qx, float qy) {
+            if (!t.Spoiled(p, qx, qy)) return false;
+            found = int(p);
+            return true;
         };
-        const SearchPlan plan = Plan(t, diagonal);
+        const SearchPlan plan = Plan(t, diagonal_);
         switch (plan.kind) {
         case Search::Box:
-            return !grid.AnyInBox(plan.x0, plan.y0, plan.x1, plan.y1, spoils);
+            return grid_.FirstInBox(plan.x0, plan.y0, plan.x1, plan.y1, t);
         case Search::Strip:
             if (std::isfinite(plan.s0) && std::isfinite(plan.s1)) {
                 // A short strip: its box is cheaper to search than its columns.
@@ -357,49 +612,41 @@ std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points) {
                 const double bx = plan.px + plan.s1 * plan.dx, by = plan.py + plan.s1 * plan.dy;
                 const double x0 = std::min(ax, bx) - plan.w, x1 = std::max(ax, bx) + plan.w;
                 const double y0 = std::min(ay, by) - plan.w, y1 = std::max(ay, by) + plan.w;
-                if ((grid.CellX(x1) - grid.CellX(x0) + 1) * (grid.CellY(y1) - grid.CellY(y0) + 1) <= 6)
-                    return !grid.AnyInBox(x0, y0, x1, y1, spoils);
-                return !grid.AnyInStrip(plan.px, plan.py, plan.dx, plan.dy, plan.w, spoils, plan.s0, plan.s1);
+                if ((grid_.CellX(x1) - grid_.CellX(x0) + 1) * (grid_.CellY(y1) - grid_.CellY(y0) + 1) <= 6)
+                    return grid_.FirstInBox(x0, y0, x1, y1, t);
+                else
+                    grid_.AnyInStrip(plan.px, plan.py, plan.dx, plan.dy, plan.w, spoils, plan.s0, plan.s1);
+                return found;
             }
-            return !strips.Any(grid, plan, t, reach, removed, points, spoils);
+            strips_.Any(runs_, plan, t, diagonal_, removed_, points_, spoils);
+            return found;
         case Search::All:
             break;
         }
-        for (int k = next[size_t(wN)]; k != uN; k = next[size_t(k)])
-            if (InsideTriangle(t.A, t.B, t.C, points[size_t(vert[size_t(k)])])) return false;
-        return true;
-    };
-
-    int nv = n;
-    int count = 2 * nv;
-    // The reference's array position v as a node, or pastEnd when it points one beyond the last node.
-    int cur = prev[size_t(head)];
-    bool pastEnd = false;
-    while (nv > 2) {
-        if (count-- <= 0) return indices;
-        const int uN = pastEnd ? head : cur;
-        const int vN = next[size_t(uN)];
-        const int wN = next[size_t(vN)];
-        if (isEar(uN, vN, wN)) {
-            indices.push_back(vert[size_t(uN)]);
-            indices.push_back(vert[size_t(vN)]);
-            indices.push_back(vert[size_t(wN)]);
-            const bool wasLast = vN == prev[size_t(head)];
-            if (vN == head) head = wN;
-            next[size_t(uN)] = wN;
-            prev[size_t(wN)] = uN;
-            removed[size_t(vert[size_t(vN)])] = 1;
-            grid.Remove(uint32_t(vert[size_t(vN)]));
-            --nv;
-            count = 2 * nv;
-            // The array shifts down over the clipped entry: position v now holds the next node.
-            pastEnd = wasLast;
-            cur = wN;
-        } else {
-            pastEnd = false;
-            cur = vN;
-        }
+        for (int k = next_[size_t(wN)]; k != uN; k = next_[size_t(k)])
+            if (spoils(uint32_t(vert_[size_t(k)]), points_[size_t(vert_[size_t(k)])].x,
+                       points_[size_t(vert_[size_t(k)])].y))
+                break;
+        return found;
     }
-    std::reverse(indices.begin(), indices.end());
-    return indices;
+
+    std::span<const rt::Vec2> points_;
+    int n_;
+    // Node k of the ring holds point vert_[k]; node order is the reference's array order.
+    std::vector<int> vert_, next_, prev_;
+    std::vector<int> failedBy_;    ///< per node
+    std::vector<uint8_t> removed_; ///< per point
+    Grid grid_;
+    double diagonal_; ///< also the reach from a strip's middle to any point of the grid
+    Runs runs_;
+    StripCache strips_;
+};
+
+} // namespace
+
+std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points) {
+    if (points.size() < 3) return {};
+    for (const rt::Vec2& p : points)
+        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return TriangulateLiteral(points);
+    return EarClipper(points).Run();
 }
