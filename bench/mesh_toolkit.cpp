@@ -68,7 +68,16 @@ void TriangulateLiteral(benchmark::State& state) {
         benchmark::DoNotOptimize(Triangulator::TriangulateLiteral(outline));
     state.counters["points"] = double(outline.size());
 }
+// With working memory kept between calls, as an area keeps it between captures.
 void TriangulateFast(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    Triangulator::Scratch scratch;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Triangulator::Triangulate(outline, scratch));
+    state.counters["points"] = double(outline.size());
+}
+// Allocating its working memory at every call.
+void TriangulateFastFresh(benchmark::State& state) {
     const std::vector<Vec2>& outline = Outline(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(Triangulator::Triangulate(outline));
@@ -76,6 +85,7 @@ void TriangulateFast(benchmark::State& state) {
 }
 BENCHMARK(TriangulateLiteral)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TriangulateFast)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(TriangulateFastFresh)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void PointInPolygonLiteral(benchmark::State& state) {
     const std::vector<Vec2>& outline = Outline(int(state.range(0)));

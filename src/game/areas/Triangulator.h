@@ -5,6 +5,7 @@
 // remaining points for every candidate ear, kept as the reference: Triangulate returns the same triangles
 // in the same order, finding the points that could spoil an ear with a grid instead of a scan.
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,10 +13,27 @@
 
 class Triangulator {
 public:
+    /// Working memory of Triangulate, for a caller that triangulates again and again (an area rebuilt at
+    /// every capture): later calls reuse it instead of allocating and touching fresh memory.
+    class Scratch {
+    public:
+        Scratch();
+        ~Scratch();
+        Scratch(Scratch&&) noexcept;
+        Scratch& operator=(Scratch&&) noexcept;
+
+    private:
+        friend class Triangulator;
+        struct Storage;
+        std::unique_ptr<Storage> storage_;
+    };
+
     /// Triangle indices into `points`, every triangle clockwise seen from above (facing +y). Fewer than three
     /// points give none; when clipping stalls (self-crossing or repeated points) the triangles found so far,
     /// in the order found and not turned.
     static std::vector<int> Triangulate(std::span<const rt::Vec2> points);
+    /// The same, working in `scratch`.
+    static std::vector<int> Triangulate(std::span<const rt::Vec2> points, Scratch& scratch);
     /// The reference ear clipping; same result as Triangulate, cubic in the worst case.
     static std::vector<int> TriangulateLiteral(std::span<const rt::Vec2> points);
 

@@ -92,13 +92,15 @@ struct Triangle {
 // The remaining points in a uniform grid of cells, about four points to a cell.
 class Grid {
 public:
-    explicit Grid(std::span<const rt::Vec2> pts) {
+    /// Sorts the points into cells, reusing the storage of earlier calls.
+    void Reset(std::span<const rt::Vec2> pts) {
         const size_t n = pts.size();
-        minX_ = maxX_ = pts[0].x, minY_ = maxY_ = pts[0].y;
+        float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
         for (const rt::Vec2& p : pts) {
-            minX_ = std::min(minX_, double(p.x)), maxX_ = std::max(maxX_, double(p.x));
-            minY_ = std::min(minY_, double(p.y)), maxY_ = std::max(maxY_, double(p.y));
+            x0 = p.x < x0 ? p.x : x0, x1 = p.x > x1 ? p.x : x1;
+            y0 = p.y < y0 ? p.y : y0, y1 = p.y > y1 ? p.y : y1;
         }
+        minX_ = x0, maxX_ = x1, minY_ = y0, maxY_ = y1;
         const double w = maxX_ - minX_, h = maxY_ - minY_;
         // About four points per cell: cheaper to test a few more points than to visit more cells.
         if (w > 0 && h > 0) {
@@ -111,10 +113,16 @@ public:
         sx_ = w > 0 ? nx_ / w : 0;
         sy_ = h > 0 ? ny_ / h : 0;
         start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+        bx_ = (nx_ + kBlock - 1) / kBlock;
+        blockLive_.assign(size_t(bx_) * size_t((ny_ + kBlock - 1) / kBlock), 0);
         cellOf_.resize(n);
+        blockOf_.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            cellOf_[i] = uint32_t(CellY(pts[i].y) * nx_ + CellX(pts[i].x));
+            const int cx = CellX(pts[i].x), cy = CellY(pts[i].y);
+            cellOf_[i] = uint32_t(cy * nx_ + cx);
+            blockOf_[i] = uint32_t(cy / kBlock * bx_ + cx / kBlock);
             ++start_[cellOf_[i] + 1];
+            ++blockLive_[blockOf_[i]];
         }
         for (size_t c = 0; c + 1 < start_.size(); ++c)
             start_[c + 1] += start_[c];
@@ -123,21 +131,13 @@ public:
         xs_.assign(n + 4, std::numeric_limits<float>::quiet_NaN());
         ys_.assign(n + 4, std::numeric_limits<float>::quiet_NaN());
         slot_.resize(n);
-        end_.assign(start_.begin(), start_.end() - 1);
+        end_.assign(start_.begin(), std::prev(start_.end()));
         for (size_t i = 0; i < n; ++i) {
             const uint32_t k = end_[cellOf_[i]]++;
             slot_[i] = k;
             xs_[k] = pts[i].x;
             ys_[k] = pts[i].y;
             items_[k] = uint32_t(i);
-        }
-        bx_ = (nx_ + kBlock - 1) / kBlock;
-        blockLive_.assign(size_t(bx_) * size_t((ny_ + kBlock - 1) / kBlock), 0);
-        blockOf_.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const int cell = int(cellOf_[i]);
-            blockOf_[i] = uint32_t((cell / nx_ / kBlock) * bx_ + cell % nx_ / kBlock);
-            ++blockLive_[blockOf_[i]];
         }
     }
 
@@ -155,6 +155,7 @@ public:
     int CellX(double x) const { return Clamp((x - minX_) * sx_, nx_); }
     int CellY(double y) const { return Clamp((y - minY_) * sy_, ny_); }
     double Diagonal() const { return std::hypot(maxX_ - minX_, maxY_ - minY_); }
+    double Scale() const { return std::max({-minX_, maxX_, -minY_, maxY_}); }
 
     /// A remaining point in the cells over the box that spoils ear t, or -1. Blocks of cells without points
     /// left are skipped whole: late in the clipping most of the grid is empty.
@@ -241,38 +242,6 @@ public:
         return false;
     }
 
-    /// Appends the remaining points within `halfWidth` of the line through p with unit direction d.
-    void CollectNearLine(double px, double py, double dx, double dy, double halfWidth,
-                         std::vector<uint32_t>& out) const {
-        const bool alongX = (std::fabs(dx) >= std::fabs(dy) && sx_ != 0) || sy_ == 0;
-        const double main = alongX ? dx : dy;
-        const double slope = (alongX ? dy : dx) / main;
-        const double spread = halfWidth / std::fabs(main);
-        const int count = alongX ? nx_ : ny_;
-        const double lo = alongX ? minX_ : minY_, width = 1.0 / (alongX ? sx_ : sy_);
-        const double crossLo = alongX ? minY_ : minX_, crossHi = alongX ? maxY_ : maxX_;
-        const double crossScale = alongX ? sy_ : sx_;
-        const int crossCount = alongX ? ny_ : nx_;
-        const size_t mainStride = alongX ? 1 : size_t(nx_), crossStride = alongX ? size_t(nx_) : 1;
-        const double origin = alongX ? px : py, crossOrigin = alongX ? py : px;
-        for (int c = 0; c < count; ++c) {
-            const double a = lo + c * width;
-            double ya = crossOrigin + (a - origin) * slope, yb = ya + width * slope;
-            if (ya > yb) std::swap(ya, yb);
-            ya -= spread, yb += spread;
-            if (yb < crossLo || ya > crossHi) continue;
-            const int c0 = Clamp((ya - crossLo) * crossScale, crossCount);
-            const int c1 = Clamp((yb - crossLo) * crossScale, crossCount);
-            for (int r = c0; r <= c1; ++r) {
-                const size_t cell = size_t(c) * mainStride + size_t(r) * crossStride;
-                for (uint32_t k = start_[cell], e = end_[cell]; k < e; ++k) {
-                    const double d = std::fabs((double(xs_[k]) - px) * dy - (double(ys_[k]) - py) * dx);
-                    if (d <= halfWidth) out.push_back(items_[k]);
-                }
-            }
-        }
-    }
-
 private:
     // Cell index of a scaled coordinate: truncation is floor for the non-negative ones.
     static int Clamp(double c, int count) {
@@ -304,7 +273,8 @@ struct SearchPlan {
     double s0 = 0, s1 = 0;                        // strip: the part that can hold accepted points, if finite
 };
 
-SearchPlan Plan(const Triangle& t, double gridDiagonal) {
+// Called once per candidate ear, on the hottest path: inlined whatever the compiler guesses.
+[[gnu::always_inline]] inline SearchPlan Plan(const Triangle& t, double gridDiagonal) {
     SearchPlan plan;
     const double P[3][2] = {{t.A.x, t.A.y}, {t.B.x, t.B.y}, {t.C.x, t.C.y}};
     double sq[3]; // side k runs from corner k to corner k+1
@@ -331,35 +301,36 @@ SearchPlan Plan(const Triangle& t, double gridDiagonal) {
         plan.x0 -= margin, plan.x1 += margin, plan.y0 -= margin, plan.y1 += margin;
         return plan;
     }
-    const double longest = std::sqrt(longestSq);
+    const double longest = std::sqrt(longestSq), inverse = 1.0 / longest;
     // Longest side from corner k to k+1, apex the third corner.
     const int k = sq[0] == longestSq ? 0 : (sq[1] == longestSq ? 1 : 2);
     const double* X = P[k];
     const double* Y = P[(k + 1) % 3];
     const double* Z = P[(k + 2) % 3];
-    const double lenZX = std::sqrt(sq[(k + 2) % 3]), lenYZ = std::sqrt(sq[(k + 1) % 3]);
-    const double dx = (Y[0] - X[0]) / longest, dy = (Y[1] - X[1]) / longest;
-    const double along = (Z[0] - X[0]) * dx + (Z[1] - X[1]) * dy;
-    const double height = cross / longest;
+    const double sqZX = sq[(k + 2) % 3], sqYZ = sq[(k + 1) % 3];
+    const double dx = (Y[0] - X[0]) * inverse, dy = (Y[1] - X[1]) * inverse;
+    const double along = (Z[0] - X[0]) * dx + (Z[1] - X[1]) * dy, rest = longest - along;
+    const double height = cross * inverse;
     // Flat: the angles at both ends of the longest side are small (cosines above 0.5). Then, measured across
     // the side's line, an accepted point lies between −kSlack·D and height + kSlack·D / cos, with D the
     // largest distance within the grid.
-    const double cosX = along / lenZX, cosY = (longest - along) / lenYZ;
-    if (!(cosX >= 0.5 && cosY >= 0.5)) return plan;
+    if (!(along >= 0 && 4 * along * along >= sqZX && rest >= 0 && 4 * rest * rest >= sqYZ)) return plan;
     plan.kind = Search::Strip;
     plan.px = (X[0] + Y[0]) * 0.5, plan.py = (X[1] + Y[1]) * 0.5;
     plan.dx = dx, plan.dy = dy;
     plan.w = height + 2.0 * (2.0 * kSlack * (gridDiagonal + longest)) + 1e-12 * gridDiagonal;
-    // Beyond an end whose angle has sine σ, an accepted point t further along has t·σ ≤ 2·kSlack·(t + w + L)
-    // (the end's side and the longest side each forgive kSlack·distance); doubled for safety.
+    // Beyond an end whose angle has sine σ = height / side, an accepted point t further along has
+    // t·σ ≤ 2·kSlack·(t + w + L) (the end's side and the longest side each forgive kSlack·distance); doubled
+    // for safety. Rounding-flat ends (σ ≤ 2·slack) leave the strip unbounded.
     const double slack = 2.0 * kSlack;
-    auto beyond = [&](double sine) {
-        return sine > 2.0 * slack ? 2.0 * slack * (plan.w + longest) / (sine - slack) + 1e-12 * gridDiagonal
-                                  : kInfinity;
+    auto beyond = [&](double sideSq) {
+        if (!(height * height > 4.0 * slack * slack * sideSq)) return kInfinity;
+        const double side = std::sqrt(sideSq);
+        return 2.0 * slack * (plan.w + longest) * side / (height - slack * side) + 1e-12 * gridDiagonal;
     };
     const double half = 0.5 * longest;
-    plan.s0 = -half - beyond(height / lenZX);
-    plan.s1 = half + beyond(height / lenYZ);
+    plan.s0 = -half - beyond(sqZX);
+    plan.s1 = half + beyond(sqYZ);
     return plan;
 }
 
@@ -371,18 +342,17 @@ class Runs {
 public:
     static constexpr size_t kRun = 8, kGroup = 8; // points per run, runs per group
 
-    explicit Runs(std::span<const rt::Vec2> pts) : n_(pts.size()) {
+    /// `scale`: the largest coordinate magnitude.
+    void Reset(std::span<const rt::Vec2> pts, double scale) {
+        n_ = pts.size();
         const size_t runs = (n_ + kRun - 1) / kRun, groups = (runs + kGroup - 1) / kGroup;
         xs_.assign(groups * kGroup * kRun, std::numeric_limits<float>::quiet_NaN());
-        ys_ = xs_;
-        double scale = 0;
-        for (size_t i = 0; i < n_; ++i) {
+        ys_.assign(xs_.size(), std::numeric_limits<float>::quiet_NaN());
+        for (size_t i = 0; i < n_; ++i)
             xs_[i] = pts[i].x, ys_[i] = pts[i].y;
-            scale = std::max({scale, std::fabs(double(pts[i].x)), std::fabs(double(pts[i].y))});
-        }
         slop_ = 1e-5 * (scale + 1e-30);
-        runs_ = Build(pts, runs, kRun, groups * kGroup);
-        groups_ = Build(pts, groups, kRun * kGroup, (groups + 3) / 4 * 4);
+        Build(runs_, pts, runs, kRun, groups * kGroup, nullptr, 0);
+        Build(groups_, pts, groups, kRun * kGroup, (groups + 3) / 4 * 4, &runs_, kRun);
         groupCount_ = groups;
     }
 
@@ -439,28 +409,42 @@ private:
         return Mask((d <= l.reach) & (d >= -l.reach));
     }
 
-    Chords Build(std::span<const rt::Vec2> pts, size_t count, size_t size, size_t padded) const {
-        Chords c;
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        c.x0.assign(padded, nan), c.y0 = c.x1 = c.y1 = c.stray = c.x0;
+    // Distance from q to the segment from (x0, y0) along e, with inv = 1 / |e|² (0 when e is nothing).
+    static double SegmentDistance(double qx, double qy, double x0, double y0, double ex, double ey,
+                                  double inv) {
+        qx -= x0, qy -= y0;
+        const double t = std::clamp((qx * ex + qy * ey) * inv, 0.0, 1.0);
+        return std::sqrt((qx - t * ex) * (qx - t * ex) + (qy - t * ey) * (qy - t * ey));
+    }
+
+    // Chords over `count` stretches of `size` points, padded with NaN. With `parts` (chords over stretches
+    // of `partSize` points that tile these), a point's distance is bounded through the part it lies in: the
+    // part's chord ends are points, and every point of that chord is no farther than its farther end.
+    void Build(Chords& c, std::span<const rt::Vec2> pts, size_t count, size_t size, size_t padded,
+               const Chords* parts, size_t partSize) const {
+        for (std::vector<float>* v : {&c.x0, &c.y0, &c.x1, &c.y1, &c.stray})
+            v->assign(padded, std::numeric_limits<float>::quiet_NaN());
         for (size_t k = 0; k < count; ++k) {
             const size_t first = k * size, last = std::min(n_, first + size) - 1;
             const double x0 = pts[first].x, y0 = pts[first].y, ex = pts[last].x - x0, ey = pts[last].y - y0;
-            const double len2 = ex * ex + ey * ey;
+            const double len2 = ex * ex + ey * ey, inv = len2 > 0 ? 1.0 / len2 : 0.0;
             double stray = 0;
-            for (size_t i = first; i <= last; ++i) {
-                const double qx = double(pts[i].x) - x0, qy = double(pts[i].y) - y0;
-                const double t = len2 > 0 ? std::clamp((qx * ex + qy * ey) / len2, 0.0, 1.0) : 0.0;
-                const double ox = qx - t * ex, oy = qy - t * ey;
-                stray = std::max(stray, ox * ox + oy * oy);
+            if (parts == nullptr) {
+                for (size_t i = first; i <= last; ++i)
+                    stray = std::max(stray, SegmentDistance(pts[i].x, pts[i].y, x0, y0, ex, ey, inv));
+            } else {
+                for (size_t p = first / partSize; p * partSize <= last; ++p) {
+                    const double d0 = SegmentDistance(parts->x0[p], parts->y0[p], x0, y0, ex, ey, inv);
+                    const double d1 = SegmentDistance(parts->x1[p], parts->y1[p], x0, y0, ex, ey, inv);
+                    stray = std::max(stray, std::max(d0, d1) + double(parts->stray[p]));
+                }
             }
             c.x0[k] = float(x0), c.y0[k] = float(y0), c.x1[k] = pts[last].x, c.y1[k] = pts[last].y;
-            c.stray[k] = float(std::sqrt(stray) + slop_);
+            c.stray[k] = float(stray + slop_);
         }
-        return c;
     }
 
-    size_t n_;
+    size_t n_ = 0;
     std::vector<float> xs_, ys_; ///< the points, NaN once removed and past the end
     double slop_ = 0;            ///< far above the rounding of float distances within the field
     Chords runs_, groups_;
@@ -473,11 +457,15 @@ private:
 // ever leave the polygon, so the list stays a superset).
 class StripCache {
 public:
-    explicit StripCache(size_t pointCount) : entryOf_(pointCount, -1) {}
+    void Reset(size_t pointCount) {
+        entryOf_.assign(pointCount, -1);
+        entries_.clear();
+        points_.clear();
+    }
 
     template <class F>
-    bool Any(const Runs& runs, const SearchPlan& s, const Triangle& t, double reach,
-             const std::vector<uint8_t>& removed, std::span<const rt::Vec2> points, F&& spoils) {
+    bool Any(const Runs& runs, const SearchPlan& s, const Triangle& t, double reach, const int* removed,
+             std::span<const rt::Vec2> points, F&& spoils) {
         for (int corner : {t.b, t.a, t.c}) {
             const int index = entryOf_[size_t(corner)];
             if (index < 0) continue;
@@ -505,8 +493,7 @@ private:
     };
 
     template <class F>
-    bool AnyOf(const Entry& e, const std::vector<uint8_t>& removed, std::span<const rt::Vec2> points,
-               F&& spoils) const {
+    bool AnyOf(const Entry& e, const int* removed, std::span<const rt::Vec2> points, F&& spoils) const {
         for (uint32_t k = e.first; k < e.last; ++k) {
             const uint32_t p = points_[k];
             if (!removed[p] && spoils(p, points[p].x, points[p].y)) return true;
@@ -519,19 +506,40 @@ private:
     std::vector<int> entryOf_;     ///< per point, the latest entry that lists it
 };
 
+// Everything one ear clipping works in, kept between calls by whoever owns the scratch.
+struct StorageParts {
+    std::vector<int> vert, next, prev;
+    std::vector<int> failedBy; ///< per node
+    std::vector<int> removed;  ///< per point (not bytes: a byte store could alias every pointer)
+    Grid grid;
+    Runs runs;
+    StripCache strips;
+};
+
 // One run of the ear clipping.
 class EarClipper {
 public:
-    explicit EarClipper(std::span<const rt::Vec2> points)
-        : points_(points), n_(int(points.size())), vert_(size_t(n_)), next_(size_t(n_)), prev_(size_t(n_)),
-          failedBy_(size_t(n_), kUnknown), removed_(size_t(n_), 0), grid_(points),
-          diagonal_(grid_.Diagonal()), runs_(points), strips_(size_t(n_)) {
+    EarClipper(std::span<const rt::Vec2> points, StorageParts& storage)
+        : points_(points), n_(int(points.size())), grid_(storage.grid), runs_(storage.runs),
+          strips_(storage.strips) {
+        const size_t n = points.size();
+        storage.vert.resize(n), storage.next.resize(n), storage.prev.resize(n);
+        storage.failedBy.assign(n, kUnknown);
+        storage.removed.assign(n, 0);
+        vert_ = storage.vert.data(), next_ = storage.next.data(), prev_ = storage.prev.data();
+        failedBy_ = storage.failedBy.data(), removed_ = storage.removed.data();
+        grid_.Reset(points);
+        diagonal_ = grid_.Diagonal();
+        runs_.Reset(points, grid_.Scale());
+        strips_.Reset(n);
         const bool ccw = Triangulator::Area(points) > 0;
         for (int i = 0; i < n_; ++i) {
             vert_[size_t(i)] = ccw ? i : n_ - 1 - i;
-            next_[size_t(i)] = (i + 1) % n_;
-            prev_[size_t(i)] = (i + n_ - 1) % n_;
+            next_[size_t(i)] = i + 1;
+            prev_[size_t(i)] = i - 1;
         }
+        next_[size_t(n_ - 1)] = 0;
+        prev_[0] = n_ - 1;
     }
 
     std::vector<int> Run() {
@@ -633,20 +641,33 @@ private:
     std::span<const rt::Vec2> points_;
     int n_;
     // Node k of the ring holds point vert_[k]; node order is the reference's array order.
-    std::vector<int> vert_, next_, prev_;
-    std::vector<int> failedBy_;    ///< per node
-    std::vector<uint8_t> removed_; ///< per point
-    Grid grid_;
-    double diagonal_; ///< also the reach from a strip's middle to any point of the grid
-    Runs runs_;
-    StripCache strips_;
+    int *vert_, *next_, *prev_;
+    int* failedBy_; ///< per node
+    int* removed_;  ///< per point
+    Grid& grid_;
+    double diagonal_ = 0; ///< also the reach from a strip's middle to any point of the grid
+    Runs& runs_;
+    StripCache& strips_;
 };
 
 } // namespace
 
+struct Triangulator::Scratch::Storage : StorageParts {};
+
+Triangulator::Scratch::Scratch() = default;
+Triangulator::Scratch::~Scratch() = default;
+Triangulator::Scratch::Scratch(Scratch&&) noexcept = default;
+Triangulator::Scratch& Triangulator::Scratch::operator=(Scratch&&) noexcept = default;
+
 std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points) {
+    Scratch scratch;
+    return Triangulate(points, scratch);
+}
+
+std::vector<int> Triangulator::Triangulate(std::span<const rt::Vec2> points, Scratch& scratch) {
     if (points.size() < 3) return {};
     for (const rt::Vec2& p : points)
         if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return TriangulateLiteral(points);
-    return EarClipper(points).Run();
+    if (!scratch.storage_) scratch.storage_ = std::make_unique<Scratch::Storage>();
+    return EarClipper(points, *scratch.storage_).Run();
 }
