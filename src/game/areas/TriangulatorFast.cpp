@@ -461,11 +461,13 @@ public:
         entryOf_.assign(pointCount, -1);
         entries_.clear();
         points_.clear();
+        xs_.clear();
+        ys_.clear();
     }
 
-    template <class F>
-    bool Any(const Runs& runs, const SearchPlan& s, const Triangle& t, double reach, const int* removed,
-             std::span<const rt::Vec2> points, F&& spoils) {
+    /// A remaining point that spoils flat ear t, whose strip is s, or -1.
+    int Spoiler(const Runs& runs, const SearchPlan& s, const Triangle& t, double reach, const int* removed,
+                std::span<const rt::Vec2> points) {
         for (int corner : {t.b, t.a, t.c}) {
             const int index = entryOf_[size_t(corner)];
             if (index < 0) continue;
@@ -474,16 +476,25 @@ public:
             const double offset = std::fabs((s.px - e.px) * e.dy - (s.py - e.py) * e.dx);
             const double turn = std::fabs(s.dx * e.dy - s.dy * e.dx);
             if (offset + reach * turn + s.w > 0.99 * e.w) continue;
-            return AnyOf(e, removed, points, spoils);
+            return AnyOf(e, removed, t);
         }
         const int index = int(entries_.size());
         Entry& e = entries_.emplace_back(Entry{s.px, s.py, s.dx, s.dy, 4.0 * s.w + 1e-4 * reach, 0, 0});
         e.first = uint32_t(points_.size());
         runs.CollectNearLine(e.px, e.py, e.dx, e.dy, e.w, points_);
         e.last = uint32_t(points_.size());
-        for (uint32_t k = e.first; k < e.last; ++k)
+        for (uint32_t k = e.first; k < e.last; ++k) {
             entryOf_[points_[k]] = index;
-        return AnyOf(e, removed, points, spoils);
+            xs_.push_back(points[points_[k]].x);
+            ys_.push_back(points[points_[k]].y);
+        }
+        // Padding up to a multiple of four that no test takes in.
+        while ((points_.size() - e.first) % 4 != 0) {
+            points_.push_back(0);
+            xs_.push_back(std::numeric_limits<float>::quiet_NaN());
+            ys_.push_back(std::numeric_limits<float>::quiet_NaN());
+        }
+        return AnyOf(e, removed, t);
     }
 
 private:
@@ -492,17 +503,21 @@ private:
         uint32_t first, last; ///< its points in points_
     };
 
-    template <class F>
-    bool AnyOf(const Entry& e, const int* removed, std::span<const rt::Vec2> points, F&& spoils) const {
-        for (uint32_t k = e.first; k < e.last; ++k) {
-            const uint32_t p = points_[k];
-            if (!removed[p] && spoils(p, points[p].x, points[p].y)) return true;
+    // The entry's point that spoils t, four at a time, or -1; points taken out of the polygon since do not
+    // count.
+    int AnyOf(const Entry& e, const int* removed, const Triangle& t) const {
+        for (uint32_t k = e.first; k < e.last; k += 4) {
+            for (unsigned in = t.Spoiled4(&xs_[k], &ys_[k], &points_[k]); in != 0; in &= in - 1) {
+                const uint32_t p = points_[k + uint32_t(__builtin_ctz(in))];
+                if (!removed[p]) return int(p);
+            }
         }
-        return false;
+        return -1;
     }
 
     std::vector<Entry> entries_;
     std::vector<uint32_t> points_; ///< the points of every entry, entry after entry
+    std::vector<float> xs_, ys_;   ///< and their coordinates
     std::vector<int> entryOf_;     ///< per point, the latest entry that lists it
 };
 
@@ -626,8 +641,7 @@ private:
                     grid_.AnyInStrip(plan.px, plan.py, plan.dx, plan.dy, plan.w, spoils, plan.s0, plan.s1);
                 return found;
             }
-            strips_.Any(runs_, plan, t, diagonal_, removed_, points_, spoils);
-            return found;
+            return strips_.Spoiler(runs_, plan, t, diagonal_, removed_, points_);
         case Search::All:
             break;
         }
