@@ -273,6 +273,13 @@ struct SearchPlan {
     double s0 = 0, s1 = 0;                        // strip: the part that can hold accepted points, if finite
 };
 
+inline double Min3(double a, double b, double c) {
+    return std::min(a, std::min(b, c));
+}
+inline double Max3(double a, double b, double c) {
+    return std::max(a, std::max(b, c));
+}
+
 // Called once per candidate ear, on the hottest path: inlined whatever the compiler guesses.
 [[gnu::always_inline]] inline SearchPlan Plan(const Triangle& t, double gridDiagonal) {
     SearchPlan plan;
@@ -282,10 +289,10 @@ struct SearchPlan {
         const double ex = P[(k + 1) % 3][0] - P[k][0], ey = P[(k + 1) % 3][1] - P[k][1];
         sq[k] = ex * ex + ey * ey;
     }
-    if (!(std::min({sq[0], sq[1], sq[2]}) > 0)) return plan;
+    if (!(Min3(sq[0], sq[1], sq[2]) > 0)) return plan;
     const double cross =
         std::fabs((P[1][0] - P[0][0]) * (P[2][1] - P[0][1]) - (P[1][1] - P[0][1]) * (P[2][0] - P[0][0]));
-    const double longestSq = std::max({sq[0], sq[1], sq[2]});
+    const double longestSq = Max3(sq[0], sq[1], sq[2]);
     const double middleSq = std::max(std::min(sq[0], sq[1]), std::min(std::max(sq[0], sq[1]), sq[2]));
     // The sine at a corner is cross over the product of its two sides: the smallest has the largest product,
     // the one of the two longest sides.
@@ -295,8 +302,8 @@ struct SearchPlan {
         // 2·kSlack·longest / (sine/2 − kSlack) < 2e-3·longest of the triangle, and the longest side is at
         // most the width plus the height of the box.
         plan.kind = Search::Box;
-        plan.x0 = std::min({P[0][0], P[1][0], P[2][0]}), plan.x1 = std::max({P[0][0], P[1][0], P[2][0]});
-        plan.y0 = std::min({P[0][1], P[1][1], P[2][1]}), plan.y1 = std::max({P[0][1], P[1][1], P[2][1]});
+        plan.x0 = Min3(P[0][0], P[1][0], P[2][0]), plan.x1 = Max3(P[0][0], P[1][0], P[2][0]);
+        plan.y0 = Min3(P[0][1], P[1][1], P[2][1]), plan.y1 = Max3(P[0][1], P[1][1], P[2][1]);
         const double margin = 2e-3 * ((plan.x1 - plan.x0) + (plan.y1 - plan.y0));
         plan.x0 -= margin, plan.x1 += margin, plan.y0 -= margin, plan.y1 += margin;
         return plan;
@@ -523,7 +530,7 @@ private:
 
 // Everything one ear clipping works in, kept between calls by whoever owns the scratch.
 struct StorageParts {
-    std::vector<int> vert, next, prev;
+    std::vector<int> next, prev;
     std::vector<int> failedBy; ///< per node
     std::vector<int> removed;  ///< per point (not bytes: a byte store could alias every pointer)
     Grid grid;
@@ -538,18 +545,17 @@ public:
         : points_(points), n_(int(points.size())), grid_(storage.grid), runs_(storage.runs),
           strips_(storage.strips) {
         const size_t n = points.size();
-        storage.vert.resize(n), storage.next.resize(n), storage.prev.resize(n);
+        storage.next.resize(n), storage.prev.resize(n);
         storage.failedBy.assign(n, kUnknown);
         storage.removed.assign(n, 0);
-        vert_ = storage.vert.data(), next_ = storage.next.data(), prev_ = storage.prev.data();
+        next_ = storage.next.data(), prev_ = storage.prev.data();
         failedBy_ = storage.failedBy.data(), removed_ = storage.removed.data();
         grid_.Reset(points);
         diagonal_ = grid_.Diagonal();
         runs_.Reset(points, grid_.Scale());
         strips_.Reset(n);
-        const bool ccw = Triangulator::Area(points) > 0;
+        if (!(Triangulator::Area(points) > 0)) flip_ = n_ - 1, sign_ = -1;
         for (int i = 0; i < n_; ++i) {
-            vert_[size_t(i)] = ccw ? i : n_ - 1 - i;
             next_[size_t(i)] = i + 1;
             prev_[size_t(i)] = i - 1;
         }
@@ -572,17 +578,17 @@ public:
             const int vN = next_[size_t(uN)];
             const int wN = next_[size_t(vN)];
             if (IsEar(uN, vN, wN)) {
-                indices.push_back(vert_[size_t(uN)]);
-                indices.push_back(vert_[size_t(vN)]);
-                indices.push_back(vert_[size_t(wN)]);
+                indices.push_back(Vert(uN));
+                indices.push_back(Vert(vN));
+                indices.push_back(Vert(wN));
                 const bool wasLast = vN == prev_[size_t(head)];
                 if (vN == head) head = wN;
                 next_[size_t(uN)] = wN;
                 prev_[size_t(wN)] = uN;
                 failedBy_[size_t(uN)] = failedBy_[size_t(wN)] = kUnknown;
-                removed_[size_t(vert_[size_t(vN)])] = 1;
-                grid_.Remove(uint32_t(vert_[size_t(vN)]));
-                runs_.Remove(size_t(vert_[size_t(vN)]));
+                removed_[size_t(Vert(vN))] = 1;
+                grid_.Remove(uint32_t(Vert(vN)));
+                runs_.Remove(size_t(Vert(vN)));
                 --nv;
                 count = 2 * nv;
                 // The array shifts down over the clipped entry: position v now holds the next node.
@@ -604,7 +610,7 @@ private:
     bool IsEar(int uN, int vN, int wN) {
         const int memo = failedBy_[size_t(vN)];
         if (memo == kNotConvex || (memo >= 0 && !removed_[size_t(memo)])) return false;
-        const int a = vert_[size_t(uN)], b = vert_[size_t(vN)], c = vert_[size_t(wN)];
+        const int a = Vert(uN), b = Vert(vN), c = Vert(wN);
         const rt::Vec2 A = points_[size_t(a)], B = points_[size_t(b)], C = points_[size_t(c)];
         if (Triangulator::CornerCross(A, B, C) <= std::numeric_limits<float>::denorm_min()) {
             failedBy_[size_t(vN)] = kNotConvex;
@@ -646,16 +652,17 @@ private:
             break;
         }
         for (int k = next_[size_t(wN)]; k != uN; k = next_[size_t(k)])
-            if (spoils(uint32_t(vert_[size_t(k)]), points_[size_t(vert_[size_t(k)])].x,
-                       points_[size_t(vert_[size_t(k)])].y))
-                break;
+            if (spoils(uint32_t(Vert(k)), points_[size_t(Vert(k))].x, points_[size_t(Vert(k))].y)) break;
         return found;
     }
 
     std::span<const rt::Vec2> points_;
     int n_;
-    // Node k of the ring holds point vert_[k]; node order is the reference's array order.
-    int *vert_, *next_, *prev_;
+    // Node k of the ring holds point k, or n − 1 − k for an outline that runs clockwise: node order is the
+    // reference's array order.
+    int flip_ = 0, sign_ = 1;
+    int Vert(int node) const { return flip_ + sign_ * node; }
+    int *next_, *prev_;
     int* failedBy_; ///< per node
     int* removed_;  ///< per point
     Grid& grid_;
