@@ -69,6 +69,7 @@ struct CaptureField {
     Engine engine;
     PhysicsWorld& physics = engine.Get<PhysicsWorld>();
     Orvo::CharacterAreaCreator* creator = nullptr;
+    Triangulator::Scratch scratch; ///< for putting the outline back, as the area keeps its own
     Orvo::AtlasHolderPtr atlas = std::make_shared<Orvo::AtlasHolderSO>();
     std::vector<Vec3> outline = GrownOutline();
     std::vector<Vec3> loop; ///< a walked path out of the area and back, densified like a rope path
@@ -142,7 +143,7 @@ struct CaptureField {
 
     /// Puts the grown outline back as the flat area, with its collider rebuilt.
     void Reset() {
-        Orvo::Polygons::MeshGenerator::Initialize(Flat(), atlas, outline);
+        Orvo::Polygons::MeshGenerator::Initialize(Flat(), atlas, outline, &scratch);
         physics.Sync();
     }
 

@@ -120,7 +120,7 @@ void CharacterAreaCreator::Init() {
     Sort(outline);
     Utility::MathExtensions::DistributePoints(outline, 9, true);
 
-    rt::MeshFilter* filter = MeshGenerator::Initialize(nullptr, atlasHolderSo_, outline);
+    rt::MeshFilter* filter = MeshGenerator::Initialize(nullptr, atlasHolderSo_, outline, &triangulation_);
     areaMesh = filter->GetComponent<AreaMesh>();
     areaMesh->areaCreator = this;
 
@@ -217,7 +217,8 @@ void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {
 }
 
 void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
-    MeshGenerator::Initialize(areaMesh->GetComponent<rt::MeshFilter>(), atlasHolderSo_, positions);
+    MeshGenerator::Initialize(areaMesh->GetComponent<rt::MeshFilter>(), atlasHolderSo_, positions,
+                              &triangulation_);
     const rt::Mesh& flat = *MeshOf(areaMesh);
     ReverseMesh(flat);
     // ExtrudeMesh and ExtrudeColliderMesh, sharing the outline edges they would each work out.

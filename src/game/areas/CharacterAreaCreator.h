@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "game/areas/Triangulator.h"
 #include "game/presentation/AtlasHolderSO.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -73,6 +74,7 @@ private:
     rt::Ref<CharacterCollisionHandler> collisionHandler;
     std::array<rt::Mat4, 2> matrix;
     std::array<rt::Mat4, 2> matrix2;
+    Triangulator::Scratch triangulation_; ///< kept from capture to capture
 };
 
 } // namespace Orvo

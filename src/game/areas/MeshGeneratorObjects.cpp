@@ -13,7 +13,8 @@ namespace Orvo::Polygons {
 
 rt::MeshFilter* MeshGenerator::Initialize(rt::MeshFilter* areaFilter,
                                           const std::shared_ptr<AtlasHolderSO>& so,
-                                          std::span<const rt::Vec3> positions) {
+                                          std::span<const rt::Vec3> positions,
+                                          Triangulator::Scratch* scratch) {
     if (!areaFilter) {
         rt::GameObject& obj = rt::Engine::Current().CreateObject("Area");
         areaFilter = &obj.AddComponent<rt::MeshFilter>();
@@ -25,15 +26,18 @@ rt::MeshFilter* MeshGenerator::Initialize(rt::MeshFilter* areaFilter,
     }
     std::vector<rt::Vec3> outline(positions.begin(), positions.end());
     if (outline.size() > 1 && outline.front() == outline.back()) outline.pop_back();
-    UpdateArea(areaFilter, outline);
+    UpdateArea(areaFilter, outline, scratch);
     areaFilter->transform().SetPosition({0, -0.55f, 0});
     return areaFilter;
 }
 
-void MeshGenerator::UpdateArea(rt::MeshFilter* areaFilter, std::span<const rt::Vec3> areaVertices) {
+void MeshGenerator::UpdateArea(rt::MeshFilter* areaFilter, std::span<const rt::Vec3> areaVertices,
+                               Triangulator::Scratch* scratch) {
     if (!areaFilter) return;
     // GenerateMesh, without its normals: every one is set to up below.
-    std::vector<int> triangles = Triangulator::Triangulate(Vertices2D(areaVertices));
+    const std::vector<rt::Vec2> outline = Vertices2D(areaVertices);
+    std::vector<int> triangles =
+        scratch ? Triangulator::Triangulate(outline, *scratch) : Triangulator::Triangulate(outline);
     rt::MeshPtr mesh = areaFilter->sharedMesh;
     if (mesh) {
         mesh->Clear();

@@ -119,16 +119,18 @@ std::vector<std::vector<Vec2>> DifferentialOutlines() {
     return outlines;
 }
 
-// Literal and fast ear clipping give identical lists.
+// Literal and fast ear clipping give identical lists, the fast one working in memory it keeps from one
+// outline to the next (small after large, stalled after whole) as an area does from capture to capture.
 TEST(Triangulator, FastMatchesLiteralOnRandomOutlines) {
     const std::vector<std::vector<Vec2>> outlines = DifferentialOutlines();
+    Triangulator::Scratch scratch;
     size_t large = 0, stalled = 0;
     for (size_t i = 0; i < outlines.size(); ++i) {
         const std::vector<Vec2>& poly = outlines[i];
         const std::vector<int> literal = Triangulator::TriangulateLiteral(poly);
         large += poly.size() > 200;
         stalled += literal.size() != 3 * (poly.size() > 2 ? poly.size() - 2 : 0);
-        ASSERT_EQ(Triangulator::Triangulate(poly), literal)
+        ASSERT_EQ(Triangulator::Triangulate(poly, scratch), literal)
             << "outline " << i << " of " << poly.size() << " points";
     }
     RecordProperty("outlines", int(outlines.size()));
