@@ -145,11 +145,12 @@ template <bool Literal> void AreaRebuild(benchmark::State& state) {
             MeshExtrusion::ExtrudeMesh(src, dst, m, invert);
         }
     };
+    Triangulator::Scratch scratch; // as an area keeps it
     for (auto _ : state) {
         rt::MeshPtr flat = std::make_shared<rt::Mesh>();
         flat->vertices = outline;
         flat->SetTriangles(Literal ? Triangulator::TriangulateLiteral(MeshGenerator::Vertices2D(outline))
-                                   : Triangulator::Triangulate(MeshGenerator::Vertices2D(outline)));
+                                   : Triangulator::Triangulate(MeshGenerator::Vertices2D(outline), scratch));
         flat->uv.assign(outline.size(), {0.1f, 0.9f});
         flat->normals.assign(outline.size(), Vec3::Up());
         flat->RecalculateBounds();
