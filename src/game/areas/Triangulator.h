@@ -3,7 +3,7 @@
 //
 // Triangulate is what the game calls. TriangulateLiteral is the plain ear clipping with a full scan of the
 // remaining points for every candidate ear, kept as the reference: Triangulate returns the same triangles
-// in the same order, finding the points that could spoil an ear with a grid instead of a scan.
+// in the same order, looking for the points that could spoil an ear only where they can lie.
 
 #include <memory>
 #include <span>

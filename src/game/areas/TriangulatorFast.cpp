@@ -1,22 +1,21 @@
-// Triangulator::Triangulate: the reference ear clipping step for step, with its costly parts replaced.
+// Triangulator::Triangulate: the reference ear clipping step for step, with its costly part replaced.
 //
 // The reference tries the same corners in the same order and accepts the same ears as long as Snip gives the
 // same answers; only Snip's search for a remaining point inside the candidate triangle is expensive. Here the
-// points sit in a uniform grid, and only cells that can hold a point the float InsideTriangle test would
-// accept are searched, with that same test. The remaining polygon is a linked list instead of an array that
-// shifts on every clipped ear; positions in the array map to nodes of the list. A corner that failed keeps
-// failing while its neighbours stay and the point that spoiled it remains, so that point is remembered.
+// remaining polygon is a linked list instead of an array that shifts on every clipped ear (positions in the
+// array map to nodes of the list), and a point the float InsideTriangle test might take in is looked for
+// only where it can lie, with that same test:
+// - a triangle whose smallest angle is not tiny takes in points only within a small margin of its box: the
+//   cells of a grid over that box are searched, four points at a time;
+// - a flat triangle (nine collinear points per densified segment make many: their float corner cross is a
+//   rounding-sized positive number) can take in points far along its line, within a thin strip: the points
+//   near that line are found once through chords of the outline's runs and kept for the next flat ears on it;
+// - anything else (a needle of rounding width) scans all remaining points, as the reference does.
+// A corner that failed keeps failing while its neighbours stay and the point that spoiled it remains, so
+// that point is remembered and the corner is passed over without a search.
 //
-// Which cells: InsideTriangle's float products are exact up to a relative 2^-24 per operation, so a point P
-// it accepts has cross(e, P − V) ≥ −kSlack·|e|·|P − V| for each edge e (starting at V) of the triangle.
-// - A triangle whose smallest angle is not tiny only accepts points within a small margin of its box.
-// - A flat triangle (nine collinear points per densified segment give many: their float corner cross is a
-//   rounding-sized positive number) can accept points far along its line, but only within a thin strip
-//   around its longest side; the cells along that strip are searched.
-// - Anything else (a needle of rounding width) scans all remaining points, as the reference does.
-//
-// The pieces are in game/areas/triangulation: EarTriangle (the float test), PointGrid, SearchPlan,
-// OutlineRuns and StripCache (the searches), EarClipper (the walk).
+// The pieces are in game/areas/triangulation: EarTriangle (the float test and its error bounds), PointGrid,
+// SearchPlan, OutlineRuns and StripCache (the searches), EarClipper (the walk).
 
 #include "game/areas/Triangulator.h"
 #include "game/areas/triangulation/EarClipper.h"
