@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace Orvo::Utility {
 
@@ -44,18 +44,45 @@ struct ExactHash {
         return size_t(h ^ (h >> 29));
     }
 };
-struct ExactEqual {
-    bool operator()(const rt::Vec3& a, const rt::Vec3& b) const { return a.ExactlyEquals(b); }
+// The points seen so far, in one array with open addressing: no allocation per point, as a node-based set
+// would make thousands of at every capture.
+class ExactPointSet {
+public:
+    explicit ExactPointSet(size_t most) {
+        size_t capacity = 16;
+        while (capacity < 2 * most)
+            capacity *= 2;
+        points_.resize(capacity);
+        used_.assign(capacity, 0);
+        mask_ = capacity - 1;
+    }
+
+    /// True when p was not in the set (and is now); a NaN point is never equal to one in it.
+    bool Insert(const rt::Vec3& p) {
+        for (size_t i = ExactHash{}(p)&mask_;; i = (i + 1) & mask_) {
+            if (!used_[i]) {
+                used_[i] = 1, points_[i] = p;
+                return true;
+            }
+            if (points_[i].ExactlyEquals(p)) return false;
+        }
+    }
+
+private:
+    std::vector<rt::Vec3> points_;
+    std::vector<uint8_t> used_;
+    size_t mask_ = 0;
 };
 
 // Elements of `list` not in `removed`, each kept once at its first place.
 Points Except(const Points& list, const Points& removed) {
-    std::unordered_set<rt::Vec3, ExactHash, ExactEqual> seen(removed.begin(), removed.end(),
-                                                             list.size() + removed.size());
+    ExactPointSet seen(list.size() + removed.size());
+    for (const rt::Vec3& p : removed)
+        seen.Insert(p);
     Points out;
     out.reserve(list.size());
     for (const rt::Vec3& p : list)
-        if (seen.insert(p).second) out.push_back(p);
+        if (seen.Insert(p)) out.push_back(p);
     return out;
 }
 
