@@ -76,7 +76,8 @@ void TriangulateFast(benchmark::State& state) {
         benchmark::DoNotOptimize(Triangulator::Triangulate(outline, scratch));
     state.counters["points"] = double(outline.size());
 }
-// Allocating its working memory at every call.
+// Allocating its working memory at every call: glibc hands the freed top of the heap back to the system, so
+// most of the extra time is the next call faulting those pages in again.
 void TriangulateFastFresh(benchmark::State& state) {
     const std::vector<Vec2>& outline = Outline(int(state.range(0)));
     for (auto _ : state)
