@@ -34,6 +34,13 @@ using Polygons::MeshExtrusion;
 using Polygons::MeshGenerator;
 
 namespace {
+// The turned copy's collider takes the tree of the original's instead of building its own.
+void ShareTree(const rt::Ref<AreaMesh>& turned, const rt::Ref<AreaMesh>& original) {
+    auto* collider = turned ? turned->GetComponent<rt::MeshCollider>() : nullptr;
+    auto* source = original ? original->GetComponent<rt::MeshCollider>() : nullptr;
+    if (collider && source) collider->ShareTreeWith(source);
+}
+
 AreaMesh* Copy(AreaMesh& original) {
     rt::GameObject& copy = rt::Engine::Current().Instantiate(original.gameObject());
     return copy.GetComponent<AreaMesh>();
@@ -145,6 +152,10 @@ void CharacterAreaCreator::Init() {
     reverseColliderMesh = Copy(*extrudedColliderMesh);
     ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
     IgnoreOwnSolid(reverseColliderMesh);
+    // Each reversed copy is its original turned over: its collider copies the original's tree.
+    ShareTree(reverseAreaMesh, areaMesh);
+    ShareTree(reverseExtrudedMesh, extrudedMesh);
+    ShareTree(reverseColliderMesh, extrudedColliderMesh);
 
     OnMeshUpdated.Raise(areaMesh.Get());
 }

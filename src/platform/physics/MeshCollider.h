@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriangleBvh.h"
 #include "platform/runtime/Mesh.h"
+#include "platform/runtime/Ref.h"
 
 namespace rt {
 
@@ -13,6 +14,10 @@ public:
     const MeshPtr& sharedMesh() const { return mesh_; }
     /// Replacing the mesh (even with the same one) starts this collider's contacts afresh.
     void SetSharedMesh(MeshPtr mesh);
+    /// A collider whose mesh this one's often is turned over (the same vertices, every triangle with its
+    /// first two corners swapped): whenever it is, this collider copies that one's tree turned instead of
+    /// building its own. Any other mesh is built as usual.
+    void ShareTreeWith(Ref<MeshCollider> turnedFrom) { turnedFrom_ = turnedFrom; }
 
     RT_CLONEABLE(MeshCollider)
     MeshCollider() = default;
@@ -23,7 +28,11 @@ protected:
     bool Stale() const override;
 
 private:
+    void EnsureTree() const;
+    static bool IsTurnedCopy(const Mesh& mesh, const Mesh& of);
+
     MeshPtr mesh_;
+    Ref<MeshCollider> turnedFrom_; ///< not copied with the collider
     mutable TriangleBvh bvh_;
     mutable MeshPtr built_; ///< the mesh the structure was built from (kept so its address stays unique)
     mutable uint64_t builtRevision_ = 0;

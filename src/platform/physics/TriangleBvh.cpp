@@ -27,6 +27,17 @@ inline uint32_t Spread(uint32_t v) {
 }
 } // namespace
 
+void TriangleBvh::BuildTurned(const TriangleBvh& source) {
+    Clear();
+    triangles_.resize(source.triangles_.size());
+    for (size_t i = 0; i < triangles_.size(); ++i) {
+        const shapes::Triangle& t = source.triangles_[i];
+        triangles_[i] = {t.b, t.a, t.c};
+    }
+    order_ = source.order_;
+    nodes_ = source.nodes_;
+}
+
 void TriangleBvh::Clear() {
     triangles_.clear();
     triBounds_.clear();

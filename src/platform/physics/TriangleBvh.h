@@ -16,6 +16,9 @@ class TriangleBvh {
 public:
     /// Takes every sub-mesh's triangles; indices out of range are skipped.
     void Build(const Mesh& mesh);
+    /// The tree of `source` with every triangle's first two corners swapped: what Build gives for the same
+    /// mesh with its faces turned, at the cost of a copy.
+    void BuildTurned(const TriangleBvh& source);
     void Clear();
 
     int TriangleCount() const { return int(triangles_.size()); }

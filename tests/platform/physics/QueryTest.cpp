@@ -447,3 +447,63 @@ TEST(MeshCollider, FollowsReplacedAndEditedMeshes) {
     m.SetSharedMesh(nullptr);
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
 }
+
+namespace {
+
+rt::MeshPtr TurnedOver(const Mesh& mesh) {
+    auto turned = std::make_shared<Mesh>();
+    turned->vertices = mesh.vertices;
+    std::vector<int> tris = mesh.GetTriangles(0);
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        std::swap(tris[i], tris[i + 1]);
+    turned->SetTriangles(std::move(tris));
+    return turned;
+}
+
+// Casts from above and below at each of a few spots on a collider standing at `x`: hit or not, and how far.
+std::vector<float> Probe(float x) {
+    std::vector<float> seen;
+    for (Vec3 spot : {Vec3{0.3f, 0, 0.2f}, Vec3{-3.1f, 0, 2.6f}, Vec3{3.9f, 0, -3.9f}, Vec3{5, 0, 0}}) {
+        for (float from : {5.0f, -5.0f}) {
+            RaycastHit hit;
+            const Vec3 origin = Vec3{x, from, 0} + spot;
+            seen.push_back(Physics::Raycast(origin, {0, from > 0 ? -1.0f : 1.0f, 0}, hit) ? hit.distance
+                                                                                          : -1);
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+// A collider whose mesh is another's turned over copies that one's tree turned: casts see its faces exactly
+// as with a tree of its own, from the side they now face; once its mesh is something else it builds its own.
+TEST(MeshCollider, TurnedCopyTakesTheTreeOfItsOriginal) {
+    TestWorld w(false);
+    const MeshPtr up = TestWorld::Grid(8, 8);
+    MeshCollider& original = w.MeshObject(up, {0, 0, 0});
+    MeshCollider& shared = w.MeshObject(TurnedOver(*up), {20, 0, 0});
+    shared.ShareTreeWith(&original);
+    w.MeshObject(TurnedOver(*up), {40, 0, 0}); // the same, with a tree of its own
+
+    const std::vector<float> own = Probe(40);
+    EXPECT_EQ(Probe(20), own);
+    EXPECT_NE(Probe(0), own); // the original faces the other way
+    EXPECT_EQ(own[0], -1.0f); // from above the turned faces are back faces
+    EXPECT_FLOAT_EQ(own[1], 5.0f);
+
+    // Edited so that it is no longer the original turned over: its own tree, at the new height.
+    auto mesh = shared.sharedMesh();
+    for (Vec3& v : mesh->vertices)
+        v.y = 1;
+    mesh->Touch();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({20.3f, -5, 0.2f}, {0, 1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 6, kTol);
+
+    // The original gone: a new mesh is built as usual.
+    w.engine.Destroy(original.gameObject());
+    w.Frames(1);
+    shared.SetSharedMesh(TurnedOver(*up));
+    EXPECT_EQ(Probe(20), own);
+}
