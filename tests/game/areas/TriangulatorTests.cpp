@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,41 @@ TEST(Triangulator, StallKeepsTrianglesUnturned) {
     // A point repeated away from its neighbours pins the corners around it.
     const std::vector<Vec2> pinched = {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}};
     EXPECT_EQ(Triangulator::Triangulate(pinched), Triangulator::TriangulateLiteral(pinched));
+}
+
+// Tiny outlines at every scale from denormal to just below where the reference takes over, flat, repeated
+// and on small lattices: the error bounds of the fast searches scale with the coordinates.
+TEST(Triangulator, FastMatchesLiteralOnDegenerateOutlinesAtEveryScale) {
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    Triangulator::Scratch scratch;
+    const float scales[] = {1e-38f, 1e-30f, 1e-7f, 1.0f, 1e3f, 1e9f, 1e16f, 9e17f};
+    for (int i = 0; i < 20000; ++i) {
+        const int n = 3 + int(rng() % 12), kind = int(rng() % 5);
+        const float s = scales[rng() % 8];
+        std::vector<Vec2> poly;
+        for (int k = 0; k < n; ++k) {
+            switch (kind) {
+            case 0:
+                poly.push_back({s, s});
+                break; // one point, repeated
+            case 1:
+                poly.push_back({float(rng() % 2) * s, 0});
+                break; // two points on a line
+            case 2:
+                poly.push_back({float(int(rng() % 5) - 2) * s, float(int(rng() % 5) - 2) * s});
+                break;
+            case 3:
+                poly.push_back({float(k) * s, float(k % 3) * s});
+                break; // zigzag with collinear runs
+            default:
+                poly.push_back({unit(rng) * s, unit(rng) * s});
+                break;
+            }
+        }
+        ASSERT_EQ(Triangulator::Triangulate(poly, scratch), Triangulator::TriangulateLiteral(poly))
+            << "outline " << i << ", kind " << kind << ", scale " << s;
+    }
 }
 
 // The outlines of the differential tests: mostly small (3 to 200 points), a few hundred large ones up to
