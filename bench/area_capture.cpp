@@ -7,13 +7,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "common/AllocationCounter.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/areas/MeshGenerator.h"
@@ -35,22 +34,6 @@
 #include "platform/runtime/Layers.h"
 
 using namespace rt;
-
-// Counts heap allocations, so the benchmark can show what a capture allocates. (GCC takes the replaced
-// operators for the built-in ones and warns that free() does not match them.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_allocations = 0;
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -161,14 +144,14 @@ void BM_AreaCapture(benchmark::State& state) {
     f.Reset();
     const size_t grown = f.Capture();
     if (grown <= f.outline.size()) state.SkipWithError("the loop did not grow the area");
-    size_t allocations = 0;
+    long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.Reset();
-        const size_t before = g_allocations;
+        const long before = testkit::Allocations();
         state.ResumeTiming();
         benchmark::DoNotOptimize(f.Capture());
-        allocations += g_allocations - before;
+        allocations += testkit::Allocations() - before;
     }
     state.counters["points"] = double(grown);
     state.counters["allocsPerCapture"] = double(allocations) / double(state.iterations());

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "common/TestWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -19,22 +20,6 @@
 using namespace rt;
 
 namespace {
-
-MeshPtr GridMesh(int n, float size) {
-    auto mesh = std::make_shared<Mesh>();
-    float step = size / float(n), origin = -size * 0.5f;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            mesh->vertices.push_back({origin + float(x) * step, 0, origin + float(z) * step});
-    std::vector<int> tris;
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            tris.insert(tris.end(), {a, c, d, a, d, b});
-        }
-    mesh->SetTriangles(std::move(tris));
-    return mesh;
-}
 
 struct Field {
     Engine engine;
@@ -65,7 +50,7 @@ struct Field {
         area.SetLayer(12);
         area.transform().SetPosition({0, -0.55f, 0});
         auto& m = area.AddComponent<MeshCollider>();
-        m.SetSharedMesh(GridMesh(100, 48)); // 20,000 triangles
+        m.SetSharedMesh(testkit::TestWorld::Grid(100, 48)); // 20,000 triangles
         all.push_back(&m);
 
         // Rays at rope height in every direction over the field, and probes straight down.

@@ -6,11 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "common/AllocationCounter.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/posts/DefaultRopeWrapper.h"
 #include "game/posts/WrapperColorHandler.h"
@@ -31,22 +30,6 @@
 #include "platform/runtime/GameObject.h"
 
 using namespace rt;
-
-// Counts heap allocations, so the benchmark can show what a frame allocates. (GCC takes the replaced
-// operators for the built-in ones and warns that free() does not match them.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_allocations = 0;
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -141,12 +124,12 @@ void BM_RopePipeline(benchmark::State& state) {
     if (f.line->GetRopePointCount() != kBends + 2 || f.line->stickedWrappers.size() < size_t(kBends) / 2)
         state.SkipWithError("rope not laid as planned");
     f.RopeFrame();
-    const size_t before = g_allocations;
+    const long before = testkit::Allocations();
     for (auto _ : state) {
         f.RopeFrame();
         benchmark::ClobberMemory();
     }
-    state.counters["allocsPerFrame"] = double(g_allocations - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(testkit::Allocations() - before) / double(state.iterations());
     state.counters["points"] = double(f.line->GetRopePointCount());
     state.counters["touchedPosts"] = double(f.line->stickedWrappers.size());
 }
