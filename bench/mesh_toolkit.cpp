@@ -122,19 +122,6 @@ template <bool Literal> void AreaRebuild(benchmark::State& state) {
     const std::vector<Vec3> outline = Outline3(int(state.range(0)));
     const rt::Mat4 down[] = {rt::Mat4{}, rt::Mat4::TRS({0, -1.5f, 0}, rt::Quat::Identity(), Vec3::One())};
     const rt::Mat4 up[] = {rt::Mat4{}, rt::Mat4::TRS({0, 1.5f, 0}, rt::Quat::Identity(), Vec3::One())};
-    auto reversed = [](const rt::Mesh& m, bool negateNormals) {
-        rt::Mesh copy = m;
-        for (int s = 0; s < copy.SubMeshCount(); ++s) {
-            std::vector<int> t = copy.GetTriangles(s);
-            for (size_t i = 0; i + 2 < t.size(); i += 3)
-                std::swap(t[i], t[i + 1]);
-            copy.SetTriangles(std::move(t), s);
-        }
-        if (negateNormals)
-            for (Vec3& n : copy.normals)
-                n = -n;
-        return copy;
-    };
     auto extrude = [](const rt::Mesh& src, rt::Mesh& dst, std::span<const rt::Mat4> m, bool invert) {
         if constexpr (Literal) {
             std::vector<MeshExtrusion::Edge> edges =
@@ -155,11 +142,11 @@ template <bool Literal> void AreaRebuild(benchmark::State& state) {
         flat->uv.assign(outline.size(), {0.1f, 0.9f});
         flat->normals.assign(outline.size(), Vec3::Up());
         flat->RecalculateBounds();
-        const rt::Mesh flatReversed = reversed(*flat, false);
+        const rt::Mesh flatReversed = flat->TurnedOver(false);
         rt::Mesh slab, solid;
         extrude(*flat, slab, down, false);
         extrude(*flat, solid, up, true);
-        const rt::Mesh slabReversed = reversed(slab, true), solidReversed = reversed(solid, true);
+        const rt::Mesh slabReversed = slab.TurnedOver(true), solidReversed = solid.TurnedOver(true);
         benchmark::DoNotOptimize(Orvo::Utility::MathExtensions::GetMeshSize(*flat));
         benchmark::DoNotOptimize(flatReversed.vertices.data());
         benchmark::DoNotOptimize(slabReversed.vertices.data());

@@ -164,26 +164,7 @@ namespace {
 /// A copy of `mesh` with every triangle's first two indices swapped, its normals negated if asked. Built
 /// field by field: each list is copied once and the bounds are worked out once.
 rt::MeshPtr Reversed(const rt::Mesh& mesh, bool negateNormals) {
-    auto copy = std::make_shared<rt::Mesh>();
-    copy->vertices = mesh.vertices;
-    copy->uv = mesh.uv;
-    if (negateNormals) {
-        copy->normals.resize(mesh.normals.size());
-        for (size_t i = 0; i < mesh.normals.size(); ++i)
-            copy->normals[i] = -mesh.normals[i];
-    } else {
-        copy->normals = mesh.normals;
-    }
-    copy->SetSubMeshCount(mesh.SubMeshCount());
-    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-        const std::vector<int>& from = mesh.GetTriangles(s);
-        std::vector<int> tris(from);
-        for (size_t i = 0; i + 2 < tris.size(); i += 3)
-            tris[i] = from[i + 1], tris[i + 1] = from[i];
-        copy->SetTriangles(std::move(tris), s, false);
-    }
-    copy->RecalculateBounds();
-    return copy;
+    return std::make_shared<rt::Mesh>(mesh.TurnedOver(negateNormals));
 }
 } // namespace
 

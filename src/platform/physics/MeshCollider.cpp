@@ -18,11 +18,11 @@ bool MeshCollider::Stale() const {
 }
 
 void MeshCollider::EnsureTree() const {
-    if (mesh_ == built_ && (!mesh_ || mesh_->Revision() == builtRevision_)) return;
+    if (!Stale()) return;
     const MeshCollider* source = turnedFrom_.Get();
     if (!mesh_) {
         bvh_.Clear();
-    } else if (source && source != this && source->mesh_ && IsTurnedCopy(*mesh_, *source->mesh_)) {
+    } else if (source && source != this && source->mesh_ && mesh_->IsTurnedOver(*source->mesh_)) {
         source->EnsureTree();
         bvh_.BuildTurned(source->bvh_);
     } else {
@@ -30,24 +30,6 @@ void MeshCollider::EnsureTree() const {
     }
     built_ = mesh_;
     builtRevision_ = mesh_ ? mesh_->Revision() : 0;
-}
-
-bool MeshCollider::IsTurnedCopy(const Mesh& mesh, const Mesh& of) {
-    if (mesh.vertices.size() != of.vertices.size() || mesh.SubMeshCount() != of.SubMeshCount()) return false;
-    for (size_t i = 0; i < mesh.vertices.size(); ++i)
-        if (!mesh.vertices[i].ExactlyEquals(of.vertices[i])) return false;
-    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-        const std::vector<int>& a = mesh.GetTriangles(s);
-        const std::vector<int>& b = of.GetTriangles(s);
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i + 2 < a.size(); i += 3)
-            if (a[i] != b[i + 1] || a[i + 1] != b[i] || a[i + 2] != b[i + 2]) return false;
-        // A trailing part of a triangle is skipped by the build either way, but must match to be the same
-        // mesh.
-        for (size_t i = a.size() / 3 * 3; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
-    }
-    return true;
 }
 
 void MeshCollider::ComputeShape(ColliderShape& out) const {

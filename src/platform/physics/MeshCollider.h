@@ -29,7 +29,6 @@ protected:
 
 private:
     void EnsureTree() const;
-    static bool IsTurnedCopy(const Mesh& mesh, const Mesh& of);
 
     MeshPtr mesh_;
     Ref<MeshCollider> turnedFrom_; ///< not copied with the collider

@@ -1,5 +1,7 @@
 #include "platform/runtime/Mesh.h"
 
+#include <utility>
+
 namespace rt {
 
 void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
@@ -38,6 +40,39 @@ void Mesh::RecalculateBounds() {
     bounds_.min = bounds_.max = vertices[0];
     for (const Vec3& v : vertices)
         bounds_.Encapsulate(v);
+}
+
+Mesh Mesh::TurnedOver(bool negateNormals) const {
+    Mesh turned;
+    turned.vertices = vertices;
+    turned.uv = uv;
+    turned.normals = normals;
+    if (negateNormals)
+        for (Vec3& n : turned.normals)
+            n = -n;
+    turned.subMeshes_ = subMeshes_;
+    for (std::vector<int>& tris : turned.subMeshes_)
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            std::swap(tris[i], tris[i + 1]);
+    turned.RecalculateBounds();
+    return turned;
+}
+
+bool Mesh::IsTurnedOver(const Mesh& of) const {
+    if (vertices.size() != of.vertices.size() || subMeshes_.size() != of.subMeshes_.size()) return false;
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (!vertices[i].ExactlyEquals(of.vertices[i])) return false;
+    for (size_t s = 0; s < subMeshes_.size(); ++s) {
+        const std::vector<int>& a = subMeshes_[s];
+        const std::vector<int>& b = of.subMeshes_[s];
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i + 2 < a.size(); i += 3)
+            if (a[i] != b[i + 1] || a[i + 1] != b[i] || a[i + 2] != b[i + 2]) return false;
+        // A trailing part of a triangle is not turned.
+        for (size_t i = a.size() / 3 * 3; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 void Mesh::RecalculateNormals() {

@@ -38,6 +38,13 @@ public:
     void RecalculateNormals();
     const Bounds& GetBounds() const { return bounds_; }
 
+    /// The same surface facing the other way: every triangle's first two corners swapped, the normals negated
+    /// when asked; vertices and texture coordinates as they are.
+    Mesh TurnedOver(bool negateNormals) const;
+    /// Whether this mesh is `of` turned over: the same vertices, and every triangle of every sub-mesh with
+    /// its first two corners swapped.
+    bool IsTurnedOver(const Mesh& of) const;
+
     /// Grows on every change; renderers and colliders compare it to know when to re-upload or rebuild.
     uint64_t Revision() const { return revision_; }
     /// Call after changing `vertices`, `normals` or `uv` directly.

@@ -451,13 +451,7 @@ TEST(MeshCollider, FollowsReplacedAndEditedMeshes) {
 namespace {
 
 rt::MeshPtr TurnedOver(const Mesh& mesh) {
-    auto turned = std::make_shared<Mesh>();
-    turned->vertices = mesh.vertices;
-    std::vector<int> tris = mesh.GetTriangles(0);
-    for (size_t i = 0; i + 2 < tris.size(); i += 3)
-        std::swap(tris[i], tris[i + 1]);
-    turned->SetTriangles(std::move(tris));
-    return turned;
+    return std::make_shared<Mesh>(mesh.TurnedOver(false));
 }
 
 // Casts from above and below at each of a few spots on a collider standing at `x`: hit or not, and how far.

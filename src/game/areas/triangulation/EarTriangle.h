@@ -9,6 +9,7 @@
 #endif
 #include <limits>
 
+#include "game/areas/Triangulator.h"
 #include "platform/runtime/Math.h"
 
 #ifdef __clang__
@@ -47,14 +48,8 @@ struct EarTriangle {
     float ax, ay, bx, by, cx, cy;
     int a, b, c; // point indices of the corners
 
-    /// Triangulator::InsideTriangle(A, B, C, (px, py)), without branches.
-    bool Takes(float px, float py) const {
-        const float aCROSSbp = ax * (py - B.y) - ay * (px - B.x);
-        const float cCROSSap = cx * (py - A.y) - cy * (px - A.x);
-        const float bCROSScp = bx * (py - C.y) - by * (px - C.x);
-        return (aCROSSbp >= 0.0f) & (bCROSScp >= 0.0f) & (cCROSSap >= 0.0f);
-    }
-    /// Spoiled for four points at once: bit i for xs[i], ys[i], ids[i].
+    /// Spoiled for four points at once, InsideTriangle's float steps four lanes wide: bit i for xs[i], ys[i],
+    /// ids[i].
     unsigned Spoiled4(const float* xs, const float* ys, const uint32_t* ids) const {
         Floats px, py;
         Ints id;
@@ -68,9 +63,10 @@ struct EarTriangle {
             (aCROSSbp >= 0.0f) & (bCROSScp >= 0.0f) & (cCROSSap >= 0.0f) & (id != a) & (id != b) & (id != c);
         return LaneMask(in);
     }
-    /// Whether the point with index p at (px, py) spoils this ear.
+    /// Whether the point with index p at (px, py) spoils this ear (for the rare searches one point at a
+    /// time).
     bool Spoiled(uint32_t p, float px, float py) const {
-        return Takes(px, py) & (int(p) != a) & (int(p) != b) & (int(p) != c);
+        return int(p) != a && int(p) != b && int(p) != c && Triangulator::InsideTriangle(A, B, C, {px, py});
     }
 };
 

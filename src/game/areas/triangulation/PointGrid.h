@@ -108,10 +108,10 @@ public:
 
     /// Calls f for the points in cells that meet the strip of half-width `halfWidth` around the line through
     /// p with unit direction d, nearest cells along the line first; true as soon as f returns true. Only the
-    /// part of the strip between line parameters s0 and s1 (from p along d) is searched.
+    /// part of the strip between the finite line parameters s0 and s1 (from p along d) is searched.
     template <class F>
-    bool AnyInStrip(double px, double py, double dx, double dy, double halfWidth, F&& f,
-                    double s0 = -kInfinity, double s1 = kInfinity) const {
+    bool AnyInStrip(double px, double py, double dx, double dy, double halfWidth, F&& f, double s0,
+                    double s1) const {
         // Walk across the line's main axis; the other axis spans the strip over each column (or row).
         bool alongX = std::fabs(dx) >= std::fabs(dy);
         // A grid flat along one axis has a single column or row that way; walk the other.
@@ -152,12 +152,10 @@ public:
             first = std::max(first, Clamp((xa - lo) * scale - 1, count));
             last = std::min(last, Clamp((xb - lo) * scale + 1, count));
         }
-        if (std::isfinite(s0) && std::isfinite(s1)) {
-            double m0 = origin + s0 * main, m1 = origin + s1 * main;
-            if (m0 > m1) std::swap(m0, m1);
-            first = std::max(first, Clamp((m0 - halfWidth - lo) * scale, count));
-            last = std::min(last, Clamp((m1 + halfWidth - lo) * scale, count));
-        }
+        double m0 = origin + s0 * main, m1 = origin + s1 * main;
+        if (m0 > m1) std::swap(m0, m1);
+        first = std::max(first, Clamp((m0 - halfWidth - lo) * scale, count));
+        last = std::min(last, Clamp((m1 + halfWidth - lo) * scale, count));
         const int mid = std::clamp(alongX ? CellX(px) : CellY(py), first, last);
         for (int c = mid; c <= last; ++c)
             if (visit(c)) return true;
