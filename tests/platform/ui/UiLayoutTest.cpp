@@ -99,6 +99,14 @@ TEST(Canvas, RootIsTheScreenInCanvasUnits) {
     EXPECT_EQ(p.local.size(), Vec2(1080, 1920));
     EXPECT_EQ(p.Screen().max, Vec2(540, 960));
     EXPECT_EQ(e.Get<UiSystem>().Canvases().size(), 1u);
+
+    // A notch of 94 pixels and a home bar of 68: the root keeps clear of both at the same scale; insets that
+    // leave no room are ignored.
+    p = canvas.RootPlacement(540, 960, {.top = 94, .bottom = 68});
+    EXPECT_EQ(p.Screen().min, Vec2(0, 68));
+    EXPECT_EQ(p.Screen().max, Vec2(540, 960 - 94));
+    EXPECT_EQ(p.scaleX, 0.5f);
+    EXPECT_EQ(canvas.RootPlacement(540, 960, {.left = 300, .right = 300}).Screen().max, Vec2(540, 960));
     o.SetActive(false);
     EXPECT_TRUE(e.Get<UiSystem>().Canvases().empty());
 }
