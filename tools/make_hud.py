@@ -132,7 +132,7 @@ def pause_panel():
     """The corner pause button (shown during play) and the overlay shown while paused, drawn over everything:
     a tap anywhere on it resumes."""
     bar = "#ffffffff"
-    button = obj("PauseButton", [rect((1, 1), size=(150, 150), pos=(-40, -40), pivot=(1, 1)),
+    button = obj("PauseButton", [rect((1, 1), size=(150, 150), pos=(-20, -20), pivot=(1, 1)),
                                  image("#0f172a8c", round=True),
                                  {"type": "Button", "onClick": [
                                      {"target": {"object": "/Canvas/PausePanel"}, "action": "PausePanel.Pause"}]}], [
