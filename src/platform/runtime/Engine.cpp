@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/runtime/GamePause.h"
+
 namespace rt {
 
 namespace {
@@ -392,6 +394,13 @@ void Engine::Frame(float realDeltaSeconds) {
         ~CurrentScope() { g_current = saved; }
     } scope(this);
     ++framesBegun_;
+    // A paused frame only draws and ends: time, physics and the game's own work wait for the resume.
+    if (const GamePause* pause = Find<GamePause>(); pause && pause->paused()) {
+        time.deltaTime = time.unscaledDeltaTime = 0;
+        if (hooks.render) hooks.render();
+        EndOfFrame();
+        return;
+    }
     // 1. time
     float dt = std::clamp(realDeltaSeconds, 0.0f, TimeState::kMaxDeltaTime);
     time.deltaTime = time.unscaledDeltaTime = dt;
