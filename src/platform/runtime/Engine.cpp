@@ -369,7 +369,7 @@ coro::suspend_always Routine::promise_type::await_transform(Seconds s) {
     return {};
 }
 
-// One frame, in this order:
+// One frame, in this order (a paused frame, see GamePause, only renders and ends: steps 9 and 10):
 //  1. time: deltaTime is the real frame time clamped to 0.1 s; time advances.
 //  2. Start of every component enabled since and not yet started, in creation order.
 //  3. fixed steps of 0.02 s, as many as the accumulated time allows (at most 5): each runs FixedUpdate of the
@@ -397,7 +397,7 @@ void Engine::Frame(float realDeltaSeconds) {
     // A paused frame only draws and ends: time, physics and the game's own work wait for the resume.
     if (const GamePause* pause = Find<GamePause>(); pause && pause->paused()) {
         time.deltaTime = time.unscaledDeltaTime = 0;
-        if (hooks.render) hooks.render();
+        hooks.render();
         EndOfFrame();
         return;
     }
