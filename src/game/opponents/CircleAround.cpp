@@ -1,9 +1,8 @@
 #include "game/opponents/CircleAround.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/Layers.h"
 #include "game/opponents/EnemyDecisionHandler.h"
@@ -30,6 +29,18 @@ void CircleAround::OnEnter() {
         finalRadius = decisionHandler->circleAreaData->radius;
     leftRight = rt::Random::Value() < 0.5f ? 1.0f : 2.0f;
     isRadIncreased = false;
+    enteredAt_ = rt::Time::time();
+}
+
+void CircleAround::OnExit() {
+    radian = 0;
+    if (EnemyDecisionHandler* handler = decisionHandler.Get())
+        handler->longestStay = std::max(handler->longestStay, StaySoFar());
+    enteredAt_.reset();
+}
+
+float CircleAround::StaySoFar() const {
+    return enteredAt_ ? float(rt::Time::time() - *enteredAt_) : 0.0f;
 }
 
 void CircleAround::Tick() {
@@ -48,12 +59,6 @@ void CircleAround::Tick() {
         isRadIncreased = true;
     }
     rt::Vec3 origin = handler->circleAreaData->origin;
-    // A loop that has swallowed the whole area never crosses back into it: after enough turns head for the
-    // area's centre, which ends the stay on the way in.
-    if (std::abs(radian) >= handler->maxTurns * 2 * std::numbers::pi_v<float> && handler->areaCreator) {
-        movement->SetTarget(handler->areaCreator->GetAreaCenter());
-        return;
-    }
     movement->SetTarget(origin + rt::Vec3{finalRadius * std::cos(radian), 0, finalRadius * std::sin(radian)});
 }
 

@@ -2,6 +2,8 @@
 // Runs the target around the current circle, clockwise or counter-clockwise at random, which carries the
 // opponent out of its area and back in. The circle widens once per stay when a post stands straight ahead.
 
+#include <optional>
+
 #include "game/opponents/IState.h"
 #include "platform/runtime/Ref.h"
 
@@ -19,13 +21,15 @@ public:
 
     void Tick() override;
     void OnEnter() override;
-    void OnExit() override { radian = 0; }
+    void OnExit() override;
 
     /// Sense of travel: 1 clockwise seen from above, 2 counter-clockwise.
     float leftRight = 1;
 
     float Radian() const { return radian; }
     float FinalRadius() const { return finalRadius; }
+    /// Seconds since the current stay began; 0 when not circling.
+    float StaySoFar() const;
 
 private:
     rt::Ref<Actions::Movement::EnemyMovement> movement;
@@ -34,6 +38,8 @@ private:
     float radian = 0;
     float finalRadius = 0;
     bool isRadIncreased = false;
+    /// Game time at which the current stay began (for the stay statistics).
+    std::optional<double> enteredAt_;
 };
 
 } // namespace Orvo::Entity::Character::States

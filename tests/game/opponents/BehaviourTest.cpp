@@ -214,14 +214,14 @@ TEST(OpponentCircle, StartsEastOfTheCentreTurnsBothWaysAndWidensOncePerStay) {
     circle.OnEnter();
     EXPECT_EQ(circle.FinalRadius(), 10.0f) << "a new stay starts from the circle's own radius";
 
-    // A loop that never brings the opponent home: after one and a half turns it heads for the area's centre.
+    // The target runs round the circle for as long as the stay lasts, a full turn in 2π / 1.75 s.
     f.opponent->transform().SetPosition({30, testkit::TestWorld::kGroundTop, 30});
     f.Frame();
-    rt::Vec3 home = f.creator->GetAreaCenter();
-    int ticks = 0;
-    for (; ticks < 1000 && XZDistance(f.movement->targetPos, home) > 1e-4f; ++ticks)
+    for (int tick = 0; tick < 1000; ++tick) {
         circle.Tick();
-    EXPECT_NEAR(ticks, 1.5f * 2 * 3.14159f / (1.75f / 60), 2.0f);
+        ASSERT_NEAR(XZDistance(f.movement->targetPos, origin), 10.0f, 1e-3f) << tick;
+    }
+    EXPECT_NEAR(std::abs(circle.Radian()), 1000 * 1.75f / 60, 1e-2f);
 }
 
 TEST(OpponentCycle, WalkingEndsNearTheCentreWhateverTheHeightAndArrivingHomeEndsOnlyTheCircle) {
