@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/areas/AreaMesh.h"
+#include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/Layers.h"
 #include "game/opponents/EnemyDecisionHandler.h"
+#include "game/opponents/HomewardPoint.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Time.h"
@@ -29,23 +33,23 @@ void CircleAround::OnEnter() {
         finalRadius = decisionHandler->circleAreaData->radius;
     leftRight = rt::Random::Value() < 0.5f ? 1.0f : 2.0f;
     isRadIncreased = false;
-    enteredAt_ = rt::Time::time();
+    stay_ = 0;
+    homeward_.reset();
+    homewardTried_ = false;
 }
 
 void CircleAround::OnExit() {
     radian = 0;
     if (EnemyDecisionHandler* handler = decisionHandler.Get())
         handler->longestStay = std::max(handler->longestStay, StaySoFar());
-    enteredAt_.reset();
-}
-
-float CircleAround::StaySoFar() const {
-    return enteredAt_ ? float(rt::Time::time() - *enteredAt_) : 0.0f;
+    stay_ = 0;
 }
 
 void CircleAround::Tick() {
     EnemyDecisionHandler* handler = decisionHandler.Get();
     if (!movement || !handler || !handler->circleAreaData) return;
+    // Only time spent running counts: a cut opponent, or one at the end of the level, stands still.
+    if (movement->Activated) stay_ += rt::Time::deltaTime();
     float speed = handler->circleSpeed;
     radian += rt::Time::deltaTime() * (leftRight == 1.0f ? -speed : speed);
 
@@ -59,6 +63,23 @@ void CircleAround::Tick() {
         isRadIncreased = true;
     }
     rt::Vec3 origin = handler->circleAreaData->origin;
+    // The target outruns the opponent, which runs a tighter loop inside the circle; now and then that loop
+    // misses the own area and would go round for good. After a long stay, walk to a point just inside the
+    // own area next to its nearest outline point: stepping on the area ends the stay as usual.
+    if (StaySoFar() > handler->longStay && handler->areaCreator) {
+        if (!homewardTried_) {
+            homewardTried_ = true;
+            const AreaMesh* area = handler->areaCreator->areaMesh.Get();
+            const rt::MeshFilter* filter = area ? area->GetComponent<rt::MeshFilter>() : nullptr;
+            if (filter && filter->sharedMesh)
+                homeward_ = HomewardPoint(filter->sharedMesh->vertices, t.position());
+        }
+        // An area with no inside to walk onto (a degenerate outline) leaves the circle as it is.
+        if (homeward_) {
+            movement->SetTarget(*homeward_);
+            return;
+        }
+    }
     movement->SetTarget(origin + rt::Vec3{finalRadius * std::cos(radian), 0, finalRadius * std::sin(radian)});
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "game/opponents/IState.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
 
 namespace Orvo::Actions::Movement {
@@ -28,8 +29,8 @@ public:
 
     float Radian() const { return radian; }
     float FinalRadius() const { return finalRadius; }
-    /// Seconds since the current stay began; 0 when not circling.
-    float StaySoFar() const;
+    /// Seconds the opponent has run on the current stay; 0 when not circling.
+    float StaySoFar() const { return stay_; }
 
 private:
     rt::Ref<Actions::Movement::EnemyMovement> movement;
@@ -38,8 +39,10 @@ private:
     float radian = 0;
     float finalRadius = 0;
     bool isRadIncreased = false;
-    /// Game time at which the current stay began (for the stay statistics).
-    std::optional<double> enteredAt_;
+    float stay_ = 0;
+    /// Where a long stay ends: a point just inside the own area, fixed when the stay becomes long.
+    std::optional<rt::Vec3> homeward_;
+    bool homewardTried_ = false;
 };
 
 } // namespace Orvo::Entity::Character::States

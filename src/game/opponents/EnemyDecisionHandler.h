@@ -54,6 +54,8 @@ public:
     float circleSpeed = 1.75f;
     /// The circle widens by this once per stay when a post stands straight ahead, world units.
     float radiusIncrease = 3;
+    /// A stay on the circle longer than this ends by walking onto the own area, seconds.
+    float longStay = 10;
 
     /// The longest finished stay on a circle so far, seconds (a measure of how play goes, not used in play).
     float longestStay = 0;
