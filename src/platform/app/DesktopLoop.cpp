@@ -180,7 +180,8 @@ public:
             throw DesktopFailure(e.what());
         }
         renderer_.contentRoot = engine().Get<ContentStore>().Root();
-        engine().hooks.render = [this] { renderer_.Render(engine(), window_.width(), window_.height()); };
+        renderHook_ = engine().hooks.render.Add(
+            [this] { renderer_.Render(engine(), window_.width(), window_.height()); });
     }
 
     /// Screenshots step exactly like headless runs, then read the last picture back.
@@ -286,6 +287,7 @@ private:
     Window window_;
     GlRenderer renderer_;
     std::optional<Session> session_;
+    FrameHook::Handle renderHook_;
     int swapInterval_ = -1;
     int vsync_ = 0;
     Vec2 lastStick_{};
@@ -321,6 +323,7 @@ int RunRenderTest(const AppOptions& options) {
     GlRenderer renderer;
     Engine engine(options.seed.value_or(1));
     std::vector<double> ms;
+    FrameHook::Handle renderHook;
     try {
         std::string error;
         if (!window.Open(options.screenshotFile.empty(), error)) throw DesktopFailure(error);
@@ -329,12 +332,12 @@ int RunRenderTest(const AppOptions& options) {
         RenderTestSceneSize size;
         size.contentRoot = options.contentDir;
         BuildRenderTestScene(engine, size);
-        engine.hooks.render = [&] {
+        renderHook = engine.hooks.render.Add([&] {
             auto begin = Clock::now();
             renderer.Render(engine, window.width(), window.height());
             glFinish(); // count the whole frame, not just handing it to the driver
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-        };
+        });
         glfwSwapInterval(0);
         const long long frames = options.frames.value_or(300);
         // A finger holds the joystick down and to the right, so the picture shows the widget too.

@@ -68,11 +68,7 @@ template <class Fn> void SendTo(GameObject& object, Fn&& fn) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), buckets_(kBucketCount) {
     for (uint32_t& m : meets_)
         m = ~0u;
-    auto previous = engine.hooks.physicsStep;
-    engine.hooks.physicsStep = [this, previous] {
-        if (previous) previous();
-        Step();
-    };
+    hook_ = engine.hooks.physicsStep.Add([this] { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
