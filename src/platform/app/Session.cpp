@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
+#include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
@@ -62,7 +63,7 @@ bool Session::Start(std::string& error) {
     try {
         LoadPlatformSettings(engine, content.Root());
         Content::UseForScenes(engine);
-        engine.hooks.input = [this] { ApplyInput(); };
+        inputHook_ = engine.hooks.input.Add([this] { ApplyInput(); });
         engine.LoadSceneNow(0);
         OnSceneBuilt();
     } catch (const std::exception& e) {
@@ -254,14 +255,8 @@ bool Session::Finish(std::string& error) {
                   {"taken", summary.postsTaken},
                   {"insideArea", summary.postsInsideArea}};
     r["haptics"] = engine.Get<Services>().haptics().Count();
-    std::vector<double> ms = frameMs_;
-    double median = 0, max = 0;
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        median = ms[ms.size() / 2];
-        max = ms.back();
-    }
-    r["simMsPerFrame"] = {{"median", median}, {"max", max}};
+    const FrameTimes ms = SummariseFrameTimes(frameMs_);
+    r["simMsPerFrame"] = {{"median", ms.median}, {"max", ms.max}};
 
     std::string tmp = options_.reportFile + ".tmp";
     {
