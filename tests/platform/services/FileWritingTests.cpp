@@ -15,29 +15,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/TempFolder.h"
 #include "platform/services/FileWriting.h"
 
 namespace fs = std::filesystem;
+using testkit::ReadText;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "lassoland-write-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+struct TempDir : testkit::TempFolder {
+    TempDir() : TempFolder("lassoland-write") {}
 };
 
 std::vector<std::string> Names(const fs::path& dir) {

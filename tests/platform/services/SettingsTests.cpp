@@ -13,35 +13,21 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/TempFolder.h"
 #include "platform/services/SettingsStore.h"
 
 namespace fs = std::filesystem;
+using testkit::ReadText;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+struct TempDir : testkit::TempFolder {
+    TempDir() : TempFolder("lassoland-settings") {}
+};
 
 void WriteText(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
-
-/// A fresh folder under the system's temporary folder, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "lassoland-settings-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 } // namespace
 
