@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/al/OpenAlBackend.h"
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
@@ -59,6 +61,7 @@ bool Session::Start(std::string& error) {
         error = "content folder '" + content.Root() + "' not found (use --content DIR)";
         return false;
     }
+    if (!StartAudio(error)) return false;
     try {
         LoadPlatformSettings(engine, content.Root());
         Content::UseForScenes(engine);
@@ -68,6 +71,23 @@ bool Session::Start(std::string& error) {
     } catch (const std::exception& e) {
         error = e.what();
         return false;
+    }
+    return true;
+}
+
+bool Session::StartAudio(std::string& error) {
+    Audio& audio = engine_->Get<Audio>();
+    if (!audio.LoadClips(engine_->Get<ContentStore>().Root() + "/sounds", error)) return false;
+    if (!options_.audioOutFile.empty()) {
+        auto wav = MakeWavAudioBackend(options_.audioOutFile, error);
+        if (!wav) return false;
+        audio.SetBackend(std::move(wav));
+    } else if (!options_.headless && options_.screenshotFile.empty()) {
+        // No device is no error for the player: the game plays on in silence.
+        std::string why;
+        auto device = MakeOpenAlBackend(why);
+        if (!device) std::printf("audio: %s, playing without sound\n", why.c_str());
+        audio.SetBackend(std::move(device));
     }
     return true;
 }
@@ -173,6 +193,7 @@ bool Session::Step(float dt) {
         return false;
     }
     auto end = std::chrono::steady_clock::now();
+    engine_->Get<Audio>().Pump(dt);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
@@ -196,6 +217,7 @@ std::string Session::StatusLine() {
 }
 
 bool Session::Finish(std::string& error) {
+    if (!engine_->Get<Audio>().Finish(error)) return false;
     if (!options_.recordFile.empty()) {
         InputAction q;
         q.kind = InputAction::Kind::Quit;
