@@ -1,4 +1,4 @@
-#include "game/hud/ReportBridge.h"
+#include "game/report/ReportBridge.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "game/hud/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 #include "platform/services/GameBridge.h"
 
 namespace Orvo {

@@ -1,4 +1,4 @@
-#include "game/hud/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 
 #include <algorithm>
 #include <cmath>
