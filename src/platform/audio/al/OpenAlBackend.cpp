@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace rt {
@@ -26,6 +30,24 @@ constexpr int kBufferFrames = 512; // 10.7 ms at 48 kHz; four of them queued
 constexpr int kBuffers = 4;
 constexpr int kRate = 48000;
 
+/// Opens the default device. On the desktop the sound libraries under OpenAL print their own complaints on
+/// stderr when there is no device (no sound card, no server: CI, Xvfb); the player gets our one line instead.
+ALCdevice* OpenDefaultDevice() {
+#ifdef __EMSCRIPTEN__
+    return alcOpenDevice(nullptr);
+#else
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int devnull = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && devnull >= 0) dup2(devnull, STDERR_FILENO);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (saved >= 0 && devnull >= 0) dup2(saved, STDERR_FILENO);
+    if (devnull >= 0) close(devnull);
+    if (saved >= 0) close(saved);
+    return device;
+#endif
+}
+
 class OpenAlBackend final : public AudioBackend {
 public:
     ~OpenAlBackend() override {
@@ -40,7 +62,7 @@ public:
     }
 
     bool Open(std::string& why) {
-        device_ = alcOpenDevice(nullptr);
+        device_ = OpenDefaultDevice();
         if (!device_) {
             why = "no sound device";
             return false;
