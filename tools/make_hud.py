@@ -92,7 +92,7 @@ def settings_menu():
             obj("Backdrop", [full(), image("#0b1020b8"),
                              {"type": "Button", "pressedScale": 1,
                               "onClick": [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Close"}]}]),
-            obj("Card", [rect(size=(900, 1000)), image("#1b2238f0", raycastTarget=False)]),
+            obj("Card", [rect(size=(900, 1000)), image("#1b2238ff", raycastTarget=False)]),
             obj("Title", [rect(size=(900, 120), pos=(0, 360)), text("SETTINGS", 96)]),
             switch("Sound", "SOUND: ON", "SettingsMenu.ToggleSound", 170),
             switch("Haptics", "HAPTICS: ON", "SettingsMenu.ToggleHaptics", 0),

@@ -25,14 +25,16 @@ namespace fs = std::filesystem;
 
 /// Out to the right and round a square loop home (a capture at about 4.8 s), then out to the left, where
 /// the test cuts the rope at 8 s.
-constexpr const char* kScript = "0.5 start\n"
-                                "1.0 stick 1 0\n2.0 stick 0 1\n3.0 stick -1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n"
-                                "6.5 stick -1 0\n";
+constexpr const char* kScript =
+    "0.5 start\n"
+    "1.0 stick 1 0\n2.0 stick 0 1\n3.0 stick -1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n"
+    "6.5 stick -1 0\n";
 constexpr double kCutAt = 8.0;
 
 struct SoundRun {
-    fs::path dir = fs::temp_directory_path() /
-                   ("lassoland-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("lassoland-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::optional<long long> captureFrame, cutFrame;
     long long frames = 0;
     rt::SoundClip wav;
@@ -121,7 +123,8 @@ TEST(SoundScenario, TheChimeAndTheSnapSoundWithinFiftyMillisecondsOfTheCaptureAn
         EXPECT_LT(before, during * 0.05) << "frame " << frame << ": quiet just before";
     }
     double afterCapture = SoundRun::TimeOf(*run.captureFrame);
-    EXPECT_GT(run.Rms(afterCapture + 0.1, afterCapture + 0.3), 0.01) << "the chime rings on after a tick would end";
+    EXPECT_GT(run.Rms(afterCapture + 0.1, afterCapture + 0.3), 0.01)
+        << "the chime rings on after a tick would end";
     EXPECT_LT(run.Rms(0.05, 0.45), 1e-4) << "silence at home before the start";
     EXPECT_LT(run.Peak(), 32767.0f / 32768.0f) << "nothing clips";
 }

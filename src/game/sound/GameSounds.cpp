@@ -39,8 +39,10 @@ void GameSounds::Start() {
         state_ = state->GetCurrentState();
         state->OnStateChanged.Subscribe(this, &GameSounds::OnStateChanged);
     }
-    if (auto* areas = AreasManager::Instance()) areas->OnAreaSizeChanged.Subscribe(this, &GameSounds::OnAreaSizeChanged);
-    if (auto* race = RaceManager::Instance()) race->OnCharacterEliminated.Subscribe(this, &GameSounds::OnEliminated);
+    if (auto* areas = AreasManager::Instance())
+        areas->OnAreaSizeChanged.Subscribe(this, &GameSounds::OnAreaSizeChanged);
+    if (auto* race = RaceManager::Instance())
+        race->OnCharacterEliminated.Subscribe(this, &GameSounds::OnEliminated);
     for (auto* cut : engine.FindObjectsOfType<CharacterCollisionHandler>())
         cut->OnCut.Subscribe(this, &GameSounds::OnCut);
     for (auto* player : engine.FindObjectsOfType<PlayerWinLoseHandler>()) {
@@ -66,7 +68,8 @@ void GameSounds::Update() {
     // A post caught: the rope's list of touched posts grew. It empties when the rope is re-anchored.
     if (!playerRope_) return;
     size_t caught = playerRope_->stickedWrappers.size();
-    if (caught > caughtPosts_ && state_ == Core::State::Gameplay && ticks_.Allow()) audio_->Play("tick", tickVolume);
+    if (caught > caughtPosts_ && state_ == Core::State::Gameplay && ticks_.Allow())
+        audio_->Play("tick", tickVolume);
     caughtPosts_ = caught;
 }
 

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
+#include "platform/assets/Content.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/al/OpenAlBackend.h"
-#include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Joystick.h"
@@ -82,7 +82,7 @@ bool Session::StartAudio(std::string& error) {
         auto wav = MakeWavAudioBackend(options_.audioOutFile, error);
         if (!wav) return false;
         audio.SetBackend(std::move(wav));
-    } else if (!options_.headless && options_.screenshotFile.empty()) {
+    } else if (!options_.headless) {
         // No device is no error for the player: the game plays on in silence.
         std::string why;
         auto device = MakeOpenAlBackend(why);

@@ -51,7 +51,7 @@ private:
     /// A script time that replays in the frame now running.
     double InFrameTime() const;
     void OnSceneBuilt();
-    /// Loads the sounds and opens the output: the --audio-out file, else the device of a window's run.
+    /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.
     bool StartAudio(std::string& error);
 
     AppOptions options_;

@@ -28,7 +28,8 @@ public:
     void AddClip(const std::string& name, SoundClip clip);
     bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
 
-    /// Plays clip `name` once; nothing for an unknown name, while muted or while the back end cannot be heard.
+    /// Plays clip `name` once; nothing for an unknown name, while muted or while the back end cannot be
+    /// heard.
     void Play(const std::string& name, float volume = 1.0f, float pitch = 1.0f);
     /// Sounds started since the engine began (muted or unheard ones not counted).
     int PlayCount() const { return plays_; }

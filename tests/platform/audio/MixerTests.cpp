@@ -38,9 +38,9 @@ TEST(Mixer, AClipPlaysOnceAtItsVolumeAndPitchThenTheVoiceIsFree) {
         size_t expectedLength; // output samples carrying the clip
     } cases[] = {
         {0.5f, 1.0f, 48000, 100},
-        {0.25f, 2.0f, 48000, 50},  // an octave up: half as long
-        {0.5f, 0.5f, 48000, 199},  // an octave down: twice as long (the last step lands past the end)
-        {0.5f, 1.0f, 24000, 199},  // a clip at half the rate lasts twice as long
+        {0.25f, 2.0f, 48000, 50}, // an octave up: half as long
+        {0.5f, 0.5f, 48000, 199}, // an octave down: twice as long (the last step lands past the end)
+        {0.5f, 1.0f, 24000, 199}, // a clip at half the rate lasts twice as long
     };
     for (const Case& c : cases) {
         rt::Mixer mixer;
@@ -48,7 +48,8 @@ TEST(Mixer, AClipPlaysOnceAtItsVolumeAndPitchThenTheVoiceIsFree) {
         EXPECT_EQ(mixer.ActiveVoices(), 1);
         std::vector<float> out = Render(mixer, 400);
         size_t length = size_t(std::count_if(out.begin(), out.end(), [](float x) { return x != 0.0f; }));
-        EXPECT_NEAR(double(length), double(c.expectedLength), 1.0) << "pitch " << c.pitch << " rate " << c.clipRate;
+        EXPECT_NEAR(double(length), double(c.expectedLength), 1.0)
+            << "pitch " << c.pitch << " rate " << c.clipRate;
         EXPECT_NEAR(out[1], 0.5f * c.volume, 1e-4f);
         EXPECT_EQ(mixer.ActiveVoices(), 0);
     }

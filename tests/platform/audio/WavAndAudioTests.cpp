@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 fs::path TempPath(const std::string& name) {
     return fs::temp_directory_path() /
-           ("lassoland-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + name);
+           ("lassoland-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            name);
 }
 
 std::vector<uint8_t> Bytes(const fs::path& p) {

@@ -90,6 +90,7 @@ public:
         // Browsers start audio suspended until a gesture. Chromium counts a finger's lift, a click or a key
         // as one (not a touch's start, which is all Emscripten's own unlock listens to), so resume on those.
         // The page's checks read the state through Module.audioState().
+        // clang-format off
         EM_ASM({
             var resume = function() {
                 if (AL.currentCtx && AL.currentCtx.audioCtx.state !== 'running') AL.currentCtx.audioCtx.resume();
@@ -99,15 +100,20 @@ public:
             });
             Module['audioState'] = function() { return AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'; };
         });
+        // clang-format on
 #endif
         return true;
     }
 
-    const char* Name() const override { return "OpenAL"; }
+    const char* Name() const override {
+        return "OpenAL";
+    }
 
     bool Ready() const override {
 #ifdef __EMSCRIPTEN__
+        // clang-format off
         return EM_ASM_INT({ return AL.currentCtx && AL.currentCtx.audioCtx.state === 'running' ? 1 : 0; }) != 0;
+        // clang-format on
 #else
         return true;
 #endif
