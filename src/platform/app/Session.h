@@ -56,6 +56,7 @@ private:
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
+    FrameHook::Handle inputHook_;
     InputScript script_;
     bool hasScript_ = false;
     Vec2 stick_{};
