@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
@@ -12,8 +13,11 @@
 #include "game/settings/SettingsMenu.h"
 #include "platform/app/Session.h"
 #include "platform/audio/Audio.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/GamePause.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace Orvo;
 
@@ -52,6 +56,23 @@ struct MenuRun {
     }
     int Opponents() { return int(engine().FindObjectsOfType<Actions::Movement::EnemyMovement>().size()); }
     int Stored(const char* key) { return engine().Get<rt::Services>().settings().GetInt(key, -1); }
+    /// A finger's tap at the centre of the object at `path`, as the screen shows it now.
+    void Tap(const std::string& path) {
+        rt::UiSystem& ui = engine().Get<rt::UiSystem>();
+        const rt::Screen& screen = engine().Get<rt::Screen>();
+        rt::GameObject* target = engine().FindByPath(path);
+        ASSERT_NE(target, nullptr) << path;
+        std::optional<rt::Vec2> centre;
+        ui.Walk(float(screen.width), float(screen.height),
+                [&](rt::GameObject& o, const rt::UiPlacement& p, auto&) {
+                    rt::UiRect r = p.Screen();
+                    if (&o == target) centre = (r.min + r.max) * 0.5f;
+                });
+        ASSERT_TRUE(centre) << path << " is not shown";
+        ui.PointerDown(*centre);
+        ui.PointerUp(*centre);
+        Frames(2);
+    }
 };
 
 TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
@@ -101,6 +122,26 @@ TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
         EXPECT_FALSE(again.engine().Get<rt::Audio>().IsMuted());
         EXPECT_EQ(again.Stored("sound"), 1);
     }
+    fs::remove(settings);
+}
+
+TEST(SettingsMenuScenario, TheGearOfThePauseOverlayOpensTheMenuAndTheGameStaysPaused) {
+    fs::path settings = fs::temp_directory_path() / "lassoland-settings-pause.json";
+    fs::remove(settings);
+    MenuRun run(settings);
+    run.Press("StartButton");
+    run.Frames(30);
+    run.Tap("/Canvas/PausePanel/PauseButton");
+    rt::GamePause& pause = run.engine().Get<rt::GamePause>();
+    ASSERT_TRUE(pause.paused());
+    run.Tap("/Canvas/PausePanel/Overlay/GearButton");
+    EXPECT_TRUE(run.Menu().IsOpen());
+    EXPECT_TRUE(pause.paused()) << "the tap on the gear is not the overlay's resume";
+    run.Tap("/Canvas/Settings/Panel/Sound");
+    EXPECT_EQ(run.Stored("sound"), 0);
+    run.Tap("/Canvas/Settings/Panel/Done");
+    EXPECT_FALSE(run.Menu().IsOpen());
+    EXPECT_TRUE(pause.paused()) << "back on the pause overlay";
     fs::remove(settings);
 }
 
