@@ -89,13 +89,14 @@ public:
 #ifdef __EMSCRIPTEN__
         // Browsers start audio suspended until a gesture. Chromium counts a finger's lift, a click or a key
         // as one (not a touch's start, which is all Emscripten's own unlock listens to), so resume on those.
-        // The page's checks read the state through Module.audioState().
+        // The page's checks read the state through Module.audioState(). (The list is in parentheses: the
+        // macro would split its code at a bare comma.)
         // clang-format off
         EM_ASM({
             var resume = function() {
                 if (AL.currentCtx && AL.currentCtx.audioCtx.state !== 'running') AL.currentCtx.audioCtx.resume();
             };
-            ['pointerup', 'touchend', 'mouseup', 'click', 'keydown'].forEach(function(name) {
+            (['pointerup', 'touchend', 'mouseup', 'click', 'keydown']).forEach(function(name) {
                 document.addEventListener(name, resume, true);
             });
             Module['audioState'] = function() { return AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'; };
