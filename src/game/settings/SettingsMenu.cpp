@@ -48,7 +48,7 @@ void SettingsMenu::ToggleOpponents() {
     Refresh();
     auto* state = Core::StateHandler::Instance();
     if (state && state->GetCurrentState() == Core::State::Start)
-        if (Core::GameManager* game = Core::GameManager::Instance.Get()) game->Restart();
+        Core::GameManager::Restart();
 }
 
 void SettingsMenu::Refresh() {
