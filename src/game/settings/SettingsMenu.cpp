@@ -47,8 +47,7 @@ void SettingsMenu::ToggleOpponents() {
     PlayerSettings::ToggleOpponents();
     Refresh();
     auto* state = Core::StateHandler::Instance();
-    if (state && state->GetCurrentState() == Core::State::Start)
-        Core::GameManager::Restart();
+    if (state && state->GetCurrentState() == Core::State::Start) Core::GameManager::Restart();
 }
 
 void SettingsMenu::Refresh() {
