@@ -15,6 +15,7 @@ bool CheckRunOptions(const AppOptions& options, std::string& error) {
         {"--report", &options.reportFile},
         {"--screenshot", &options.screenshotFile},
         {"--record", &options.recordFile},
+        {"--audio-out", &options.audioOutFile},
     };
     for (const auto& [flag, path] : outputs) {
         std::string reason;

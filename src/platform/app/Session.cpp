@@ -10,6 +10,8 @@
 #include "platform/app/ContentLocation.h"
 #include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/al/OpenAlBackend.h"
 #include "platform/services/FileWriting.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
@@ -77,6 +79,7 @@ bool Session::Start(std::string& error) {
         error = "content folder '" + content.Root() + "' not found (use --content DIR)";
         return false;
     }
+    if (!StartAudio(error)) return false;
     try {
         LoadPlatformSettings(engine, content.Root());
         if (!StartRecording(error)) return false;
@@ -104,6 +107,23 @@ bool Session::StartRecording(std::string& error) {
     if (!SameFolder(root, FindContentFolder()))
         header.contentDir = std::filesystem::absolute(root, ec).lexically_normal().string();
     return recording_.Open(options_.recordFile, header, error);
+}
+
+bool Session::StartAudio(std::string& error) {
+    Audio& audio = engine_->Get<Audio>();
+    if (!audio.LoadClips(engine_->Get<ContentStore>().Root() + "/sounds", error)) return false;
+    if (!options_.audioOutFile.empty()) {
+        auto wav = MakeWavAudioBackend(options_.audioOutFile, error);
+        if (!wav) return false;
+        audio.SetBackend(std::move(wav));
+    } else if (!options_.headless) {
+        // No device is no error for the player: the game plays on in silence.
+        std::string why;
+        auto device = MakeOpenAlBackend(why);
+        if (!device) std::printf("audio: %s, playing without sound\n", why.c_str());
+        audio.SetBackend(std::move(device));
+    }
+    return true;
 }
 
 void Session::OnSceneBuilt() {
@@ -206,6 +226,7 @@ bool Session::Step(float dt) {
         return false;
     }
     auto end = std::chrono::steady_clock::now();
+    engine_->Get<Audio>().Pump(dt);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
@@ -230,6 +251,7 @@ std::string Session::StatusLine() {
 }
 
 bool Session::Finish(std::string& error) {
+    if (!engine_->Get<Audio>().Finish(error)) return false;
     if (!recording_.Close(engine_->time.time, error)) return false;
     if (options_.reportFile.empty()) return true;
 
