@@ -53,13 +53,10 @@ private:
     /// A script time that replays in the frame now running.
     double InFrameTime() const;
     void OnSceneBuilt();
-<<<<<<< HEAD
     /// Opens the --record file and writes its header (the options as they stand at the start).
     bool StartRecording(std::string& error);
-=======
     /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.
     bool StartAudio(std::string& error);
->>>>>>> main
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
