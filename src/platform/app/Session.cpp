@@ -62,8 +62,9 @@ bool Session::Start(std::string& error) {
     Services& services = engine.Get<Services>();
     if (!options_.settingsFile.empty())
         services.SetSettings(MakeFileSettings(options_.settingsFile));
-    else if (options_.headless || !options_.screenshotFile.empty())
-        // Headless runs and screenshots are reproducible: they neither read nor change the player's settings.
+    else if (options_.headless || !options_.screenshotFile.empty() || replay_)
+        // Headless runs, screenshots and replays of a recording are reproducible: they neither read nor
+        // change the player's settings.
         services.SetSettings(MakeMemorySettings());
     else
         services.SetSettings(MakeDefaultSettings());

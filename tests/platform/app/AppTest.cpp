@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/Recording.h"
 #include "platform/app/Session.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -402,4 +404,32 @@ TEST(Session, AFailedRecordingWriteStopsTheRun) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A replay in the window plays the recorded level and opponents without storing them over the player's own.
+TEST(Session, ReplayingARecordingLeavesThePlayersSettingsAlone) {
+    testkit::TempFolder dir;
+    std::filesystem::create_directories(dir.path / "lassoland");
+    std::ofstream(dir.path / "lassoland" / "settings.json") << R"({"level": 5, "aiAvailable": 0})";
+    std::ofstream(dir.path / "rec.txt")
+        << "# lassoland recording\n# seed 1\n# level 2\n# opponents off\n0.5 start\n";
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+    {
+        rt::AppOptions o;
+        o.inputFile = (dir.path / "rec.txt").string();
+        o.contentDir = testkit::ContentDir();
+        rt::Session s(o);
+        std::string error;
+        ASSERT_TRUE(s.Start(error)) << error;
+        EXPECT_EQ(s.engine().Get<rt::Services>().settings().GetInt("level"), 2);
+        EXPECT_EQ(s.engine().Get<rt::Services>().settings().GetInt("aiAvailable"), 1);
+    }
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(testkit::ReadText(dir.path / "lassoland" / "settings.json"),
+              R"({"level": 5, "aiAvailable": 0})");
 }
