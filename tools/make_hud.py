@@ -172,12 +172,28 @@ def start_panel():
         obj("StartButton", [full(), image("#00000000"), {"type": "Button", "onClick": [
             {"target": {"object": "/Canvas/StartPanel"}, "action": "UILevelStart.Disable"},
             {"target": {"object": "/Canvas/StartPanel"}, "action": "StateHandler.NextState"}]}]),
+        # Drawn over the full-screen start button, so a tap on it reaches it; the corners stay free for the
+        # HUD's round buttons.
+        opponents_button(),
         gear_button("GearButton", (0, 1), (110, -110)),
     ])
 
 
+def opponents_button():
+    """Opponents on or off: the label shows the stored switch; a press flips it and reloads the level."""
+    button = pill_button("OpponentsButton", "OPPONENTS: ON", RETRY_BG, INK, (0.5, 0.1), (640, 120),
+                         [{"target": {"object": "/Canvas/StartPanel/OpponentsButton"},
+                           "action": "UIRestartButton.Restart"}], {"isToggleAI": True})
+    label = button["children"][-1]
+    label["components"].append({"type": "UIOpponentsLabel", "onText": "OPPONENTS: ON", "offText": "OPPONENTS: OFF"})
+    return button
+
+
 def finish_panel():
-    return obj("FinishPanel", [full()], [
+    # NEXT (after a win only) goes on to the next level; after a fail RETRY takes its place.
+    buttons = {"type": "UIFinishButtons", "nextButton": {"object": "/Canvas/FinishPanel/NextButton"},
+               "retryButton": {"object": "/Canvas/FinishPanel/RetryButton"}}
+    return obj("FinishPanel", [full(), buttons], [
         obj("Dim", [full(), image("#0b102000"), {"type": "UIFadeIn", "fadeInAlpha": 0.45, "fadeInDuration": 0.25}]),
         obj("Banner", [rect((0.5, 0.6), (0.5, 0.6), size=(1080, 420)),
                        image(WIN, imageType="Filled", fillAmount=0, raycastTarget=False),
@@ -186,7 +202,7 @@ def finish_panel():
                            {"type": "UILevelFinishText"}]),
         pill_button("NextButton", "NEXT", NEXT_BG, INK, (0.5, 0.36), (600, 170),
                     [{"target": {"object": "/Canvas/FinishPanel/NextButton"}, "action": "UIRestartButton.Restart"}],
-                    {"saveLevel": True}),
+                    {"isEndButton": True}),
         # RETRY hangs a fixed distance under NEXT, so the two never meet on a short (landscape) screen.
         pill_button("RetryButton", "RETRY", RETRY_BG, INK, (0.5, 0.36), (440, 150),
                     [{"target": {"object": "/Canvas/FinishPanel/RetryButton"}, "action": "UIRestartButton.Restart"}],
