@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
+#include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
@@ -242,14 +243,8 @@ bool Session::Finish(std::string& error) {
                   {"taken", summary.postsTaken},
                   {"insideArea", summary.postsInsideArea}};
     r["haptics"] = engine.Get<Services>().haptics().Count();
-    std::vector<double> ms = frameMs_;
-    double median = 0, max = 0;
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        median = ms[ms.size() / 2];
-        max = ms.back();
-    }
-    r["simMsPerFrame"] = {{"median", median}, {"max", max}};
+    const FrameTimes ms = SummariseFrameTimes(frameMs_);
+    r["simMsPerFrame"] = {{"median", ms.median}, {"max", ms.max}};
 
     std::string tmp = options_.reportFile + ".tmp";
     {
