@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
-#include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
@@ -37,6 +36,7 @@ long long Session::frame() const {
 }
 
 bool Session::Start(std::string& error) {
+    const auto begin = std::chrono::steady_clock::now();
     Engine& engine = *engine_;
     if (!options_.inputFile.empty()) {
         if (!InputScript::Load(options_.inputFile, script_, error)) return false;
@@ -63,6 +63,7 @@ bool Session::Start(std::string& error) {
     try {
         LoadPlatformSettings(engine, content.Root());
         Content::UseForScenes(engine);
+        Content::Preload(engine);
         inputHook_ = engine.hooks.input.Add([this] { ApplyInput(); });
         engine.LoadSceneNow(0);
         OnSceneBuilt();
@@ -70,6 +71,7 @@ bool Session::Start(std::string& error) {
         error = e.what();
         return false;
     }
+    startupMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     return true;
 }
 
@@ -85,6 +87,7 @@ void Session::OnSceneBuilt() {
                 Record(start);
             }
             state_ = state;
+            if (state == "Start") startShown_ = true;
             stateChanges_.push_back({engine_->time.frameCount, state});
             std::printf("state: %s (frame %lld)\n", state.c_str(), engine_->time.frameCount);
             std::fflush(stdout);
@@ -165,6 +168,10 @@ bool Session::PressButton(const std::string& name) {
 }
 
 bool Session::Step(float dt) {
+    // Classified by the state the frame begins in: the frame that starts play is not play yet, the one that
+    // ends it is.
+    const bool gameplayFrame = state_ == "Gameplay";
+    const bool startupFrame = !startShown_;
     auto begin = std::chrono::steady_clock::now();
     try {
         engine_->Frame(dt);
@@ -174,7 +181,10 @@ bool Session::Step(float dt) {
         return false;
     }
     auto end = std::chrono::steady_clock::now();
-    frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
+    if (gameplayFrame) gameplayMs_.Add(ms);
+    if (startupFrame) startupMs_ += ms;
+    if (getenv("PERF_TMP") && framesRun_ < 12) fprintf(stderr, "frame %lld %.3f ms scene %d\n", framesRun_, ms, engine_->activeScene());
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
 
@@ -243,8 +253,10 @@ bool Session::Finish(std::string& error) {
                   {"taken", summary.postsTaken},
                   {"insideArea", summary.postsInsideArea}};
     r["haptics"] = engine.Get<Services>().haptics().Count();
-    const FrameTimes ms = SummariseFrameTimes(frameMs_);
-    r["simMsPerFrame"] = {{"median", ms.median}, {"max", ms.max}};
+    r["simMsPerFrame"] = {{"median", gameplayMs_.Quantile(0.5)},
+                          {"p99", gameplayMs_.Quantile(0.99)},
+                          {"max", gameplayMs_.max()}};
+    r["startupMs"] = startupMs_;
 
     std::string tmp = options_.reportFile + ".tmp";
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -66,7 +67,11 @@ private:
     };
     std::vector<StateChange> stateChanges_;
     std::string state_ = "";
-    std::vector<double> frameMs_;
+    /// Simulation time of the frames that began in the Gameplay state.
+    FrameTimeHistogram gameplayMs_;
+    /// Time of setting up and of the frames until the Start state is first reached.
+    double startupMs_ = 0;
+    bool startShown_ = false;
     int seenSceneLoads_ = 0;
     long long framesRun_ = 0;
     long long overForFrames_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 
 #include "common/TestWorld.h"
 #include "platform/app/AppOptions.h"
+#include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Session.h"
 
@@ -146,4 +149,36 @@ TEST(Session, ARecordedRunReplaysToTheSameReport) {
     EXPECT_EQ(a["stateChanges"][1]["state"], "Gameplay");
     for (const char* key : {"state", "stateChanges", "characters", "posts", "haptics"})
         EXPECT_EQ(a[key], b[key]) << key << " differs on replay";
+    // Timing: play frames only (the start-up is reported on its own), in order.
+    const nlohmann::json& ms = a["simMsPerFrame"];
+    EXPECT_GT(a["startupMs"].get<double>(), 0.0);
+    EXPECT_GT(ms["median"].get<double>(), 0.0);
+    EXPECT_LE(ms["median"].get<double>(), ms["p99"].get<double>());
+    EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
+}
+
+TEST(FrameTimeHistogram, QuantilesAreThoseOfTheSortedTimesWithinABucket) {
+    struct Case {
+        const char* name;
+        std::vector<double> ms;
+    };
+    std::vector<double> wide, spike(1000, 0.05), one{2.5};
+    for (int i = 1; i <= 5000; ++i)
+        wide.push_back(0.00001 * double(i) * double(i)); // 10 ns to 250 ms
+    spike.back() = 40.0;
+    for (const Case& c : {Case{"wide", wide}, Case{"spike", spike}, Case{"one", one}}) {
+        rt::FrameTimeHistogram h;
+        for (double v : c.ms)
+            h.Add(v);
+        std::vector<double> sorted = c.ms;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(h.count(), sorted.size()) << c.name;
+        EXPECT_EQ(h.max(), sorted.back()) << c.name << ": the largest time is exact";
+        for (double q : {0.0, 0.5, 0.99, 1.0}) {
+            size_t rank = std::max<size_t>(1, size_t(std::ceil(q * double(sorted.size()))));
+            double exact = sorted[rank - 1];
+            EXPECT_NEAR(h.Quantile(q), exact, exact * 0.032 + 1e-6) << c.name << " q=" << q;
+        }
+    }
+    EXPECT_EQ(rt::FrameTimeHistogram{}.Quantile(0.5), 0.0);
 }
