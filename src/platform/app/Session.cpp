@@ -238,6 +238,15 @@ bool Session::Finish(std::string& error) {
         changes.push_back({{"frame", c.frame}, {"state", c.state}});
     r["stateChanges"] = changes;
     r["winner"] = summary.winner ? json(*summary.winner) : json(nullptr);
+    r["result"] = summary.result ? json(*summary.result) : json(nullptr);
+    r["endFrame"] = summary.endFrame ? json(*summary.endFrame) : json(nullptr);
+    json cuts = json::array();
+    for (const auto& c : summary.cuts)
+        cuts.push_back({{"frame", c.frame},
+                        {"cutter", c.cutter},
+                        {"owner", c.owner},
+                        {"point", {c.point.x, c.point.y, c.point.z}}});
+    r["cuts"] = cuts;
     json chars = json::array();
     for (const auto& c : summary.characters) {
         json e{{"name", c.name},
@@ -246,6 +255,9 @@ bool Session::Finish(std::string& error) {
                {"area", c.area},
                {"position", {c.position.x, c.position.y, c.position.z}}};
         e["eliminatedAtFrame"] = c.eliminatedAtFrame ? json(*c.eliminatedAtFrame) : json(nullptr);
+        e["captures"] = c.captures;
+        e["firstCaptureFrame"] = c.firstCaptureFrame ? json(*c.firstCaptureFrame) : json(nullptr);
+        if (c.longestStay) e["longestStay"] = *c.longestStay;
         chars.push_back(e);
     }
     r["characters"] = chars;
