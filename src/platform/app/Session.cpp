@@ -77,6 +77,7 @@ bool Session::Start(std::string& error) {
 
 void Session::OnSceneBuilt() {
     seenSceneLoads_ = engine_->sceneLoads();
+    framesSinceBuild_ = 0;
     joystick_ = engine_->FindObjectOfType<Joystick>();
     if (GameBridge* bridge = GetGameBridge())
         bridge->SceneLoaded(*engine_, [this](const std::string& state) {
@@ -184,7 +185,10 @@ bool Session::Step(float dt) {
     const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
     if (gameplayFrame) gameplayMs_.Add(ms);
     if (startupFrame) startupMs_ += ms;
-    if (getenv("PERF_TMP") && framesRun_ < 12) fprintf(stderr, "frame %lld %.3f ms scene %d\n", framesRun_, ms, engine_->activeScene());
+    if (framesSinceBuild_ < levelStartMs_.size()) {
+        double& slowest = levelStartMs_[framesSinceBuild_++];
+        slowest = std::max(slowest, ms);
+    }
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
 
@@ -269,6 +273,7 @@ bool Session::Finish(std::string& error) {
                           {"p99", gameplayMs_.Quantile(0.99)},
                           {"max", gameplayMs_.max()}};
     r["startupMs"] = startupMs_;
+    r["levelStartMs"] = levelStartMs_;
 
     std::string tmp = options_.reportFile + ".tmp";
     {

@@ -3,6 +3,7 @@
 // input, the record of state changes and frame costs, and the report at exit. The headless runner, the
 // desktop window and the web page all drive a Session one frame at a time.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ private:
     /// Time of setting up and of the frames until the Start state is first reached.
     double startupMs_ = 0;
     bool startShown_ = false;
+    /// The slowest of the first, second and third frames run on a newly built scene, over all scenes built.
+    std::array<double, 3> levelStartMs_{};
+    size_t framesSinceBuild_ = 0;
     int seenSceneLoads_ = 0;
     long long framesRun_ = 0;
     long long overForFrames_ = 0;

@@ -155,6 +155,9 @@ TEST(Session, ARecordedRunReplaysToTheSameReport) {
     EXPECT_GT(ms["median"].get<double>(), 0.0);
     EXPECT_LE(ms["median"].get<double>(), ms["p99"].get<double>());
     EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
+    ASSERT_EQ(a["levelStartMs"].size(), 3u);
+    for (const nlohmann::json& first : a["levelStartMs"])
+        EXPECT_GT(first.get<double>(), 0.0);
 }
 
 TEST(FrameTimeHistogram, QuantilesAreThoseOfTheSortedTimesWithinABucket) {
