@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Lassoland need, when they are missing.
 # Usage: scripts/bootstrap.sh [build|desktop|web|all]...   (default: all)
-#   build    compilers, CMake, libraries, GoogleTest, Google Benchmark, font, clang-format
+#   build    compilers, CMake, libraries (OpenAL among them), GoogleTest, Google Benchmark, font, clang-format
 #   desktop  what a window needs without a screen: Xvfb and Mesa's software GL
 #   web      Emscripten and Chromium (the web build and its browser check)
 # Quiet and quick when everything is there; otherwise runs `apt-get update` once and installs what is missing.
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev
-    libstb-dev libtinygltf-dev googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang-format)
+    libopenal-dev libstb-dev libtinygltf-dev googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang-format)
 desktop_packages=(xvfb xauth libgl1-mesa-dri libegl-mesa0)
 web_packages=(emscripten chromium python3)
 

@@ -11,6 +11,7 @@
 namespace rt {
 
 class Engine;
+class GlScenePasses;
 
 /// Counts of the last frame, for the debug overlay and the batching check.
 struct RenderStats {
@@ -42,6 +43,7 @@ public:
     int shadowMapSize = 1024;
 
 private:
+    friend class GlScenePasses;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
