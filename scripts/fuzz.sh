@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset fuzz: clang 14, AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs them, one core each, all at once. Fails when any target finds a crash, a hang or runaway memory.
+# Usage: scripts/fuzz.sh [--minutes N | --seconds N] [--no-build] [TARGET...]
+#   TARGET       content, gltf, input_script, settings, outline (default: all five)
+#   --minutes N  how long each target runs (default: 10 minutes)
+#   --seconds N  the same in seconds
+#   --no-build   use the programs already built
+# The corpus grows in build/fuzz/corpus/TARGET (seeded from tests/fuzz/corpus/TARGET); inputs that fail are
+# written to build/fuzz/findings/TARGET/ and each target's log to build/fuzz/logs/TARGET.log. Rerun one
+# finding with: build/fuzz/fuzzers/fuzz_TARGET FILE
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+all=(content gltf input_script settings outline)
+seconds=600
+build=1
+targets=()
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --minutes)
+        seconds=$((${2:?--minutes needs a number} * 60))
+        shift 2
+        ;;
+    --seconds)
+        seconds="${2:?--seconds needs a number}"
+        shift 2
+        ;;
+    --no-build)
+        build=0
+        shift
+        ;;
+    -h | --help)
+        sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    -*)
+        echo "fuzz.sh: unknown option '$1' (see --help)" >&2
+        exit 2
+        ;;
+    *)
+        if [[ " ${all[*]} " != *" $1 "* ]]; then
+            echo "fuzz.sh: unknown target '$1' (one of: ${all[*]})" >&2
+            exit 2
+        fi
+        targets+=("$1")
+        shift
+        ;;
+    esac
+done
+[[ ${#targets[@]} -eq 0 ]] && targets=("${all[@]}")
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -lt 1 ]]; then
+    echo "fuzz.sh: the time must be a whole number above 0" >&2
+    exit 2
+fi
+
+if [[ $build -eq 1 ]]; then
+    cmake --preset fuzz >/dev/null || exit 1
+    cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || {
+        echo "fuzz.sh: the fuzz build failed (cmake --build --preset fuzz shows why)" >&2
+        exit 1
+    }
+fi
+
+out=build/fuzz
+# Inputs larger than this are cut: big enough for a whole template or a small model.
+declare -A max_len=([content]=32768 [gltf]=65536 [input_script]=4096 [settings]=1024 [outline]=2401)
+declare -A pids=()
+for t in "${targets[@]}"; do
+    mkdir -p "$out/corpus/$t" "$out/findings/$t" "$out/logs"
+    program="$out/fuzzers/fuzz_$t"
+    if [[ ! -x "$program" ]]; then
+        echo "fuzz.sh: $program is missing (build with the fuzz preset)" >&2
+        exit 1
+    fi
+    # One core each; a single input may take 30 s before it counts as a hang.
+    ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" UBSAN_OPTIONS="print_stacktrace=1" \
+        "$program" "$out/corpus/$t" "tests/fuzz/corpus/$t" -dict="tests/fuzz/$t.dict" \
+        -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len="${max_len[$t]}" \
+        -artifact_prefix="$out/findings/$t/" -print_final_stats=1 >"$out/logs/$t.log" 2>&1 &
+    pids[$t]=$!
+done
+
+failed=()
+printf '%-14s %12s %10s  %s\n' target executions exec/s result
+for t in "${targets[@]}"; do
+    wait "${pids[$t]}"
+    rc=$?
+    log="$out/logs/$t.log"
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+    if [[ $rc -eq 0 ]]; then
+        result=clean
+    else
+        result="FOUND (exit $rc): $(grep -m1 -E '^==[0-9]+==ERROR|^SUMMARY|runtime error|fuzz check failed|Test unit written' "$log" | cut -c1-160)"
+        failed+=("$t")
+    fi
+    printf '%-14s %12s %10s  %s\n' "$t" "${runs:-?}" "${speed:-?}" "$result"
+done
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "fuzz.sh: findings in: ${failed[*]} (logs in $out/logs/, inputs in $out/findings/)" >&2
+    exit 1
+fi
+exit 0
