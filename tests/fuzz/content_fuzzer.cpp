@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!session.Start(error)) {
         // Every problem of a document is reported against a file of the content folder.
-        if (error.find(root.string()) == std::string::npos) fuzzkit::Fail("an error naming no file: " + error);
+        if (error.find(root.string()) == std::string::npos)
+            fuzzkit::Fail("an error naming no file: " + error);
         return 0;
     }
     while (session.Step(1.0f / 60.0f)) {

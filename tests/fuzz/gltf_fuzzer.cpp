@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzKit.h"
-#include "platform/anim/AnimatorController.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/render/GltfModel.h"
 #include "platform/runtime/Engine.h"
 
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fs::path d = fuzzkit::ScratchDir() / "models";
         fs::create_directories(d);
         // Images named by a model resolve beside it: one real texture to find.
-        fs::copy_file(std::string(LASSOLAND_CONTENT_DIR) + "/textures/scenery_palette.png", d / "palette.png");
+        fs::copy_file(std::string(LASSOLAND_CONTENT_DIR) + "/textures/scenery_palette.png",
+                      d / "palette.png");
         return d;
     }();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
