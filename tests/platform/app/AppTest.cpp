@@ -91,6 +91,23 @@ TEST(InputScript, ParsesActionsAndRejectsAMalformedLineByNumber) {
     }
 }
 
+// A line written for any action that parses reads back as the same action, however long its time.
+TEST(InputScript, WrittenLinesReadBackAtAnyTime) {
+    rt::InputScript script, again;
+    std::string error;
+    ASSERT_TRUE(rt::InputScript::Parse("1e300 stick -0.25 1\n1e301 button Retry\n1e302 quit\n", "s.txt",
+                                       script, error));
+    std::string written;
+    for (const rt::InputAction& a : script.actions())
+        written += rt::InputScript::Format(a) + "\n";
+    ASSERT_TRUE(rt::InputScript::Parse(written, "w.txt", again, error)) << error;
+    ASSERT_EQ(again.actions().size(), 3u);
+    EXPECT_EQ(again.actions()[0].seconds, 1e300);
+    EXPECT_EQ(again.actions()[0].stick, rt::Vec2(-0.25f, 1));
+    EXPECT_EQ(again.actions()[1].button, "Retry");
+    EXPECT_EQ(again.actions()[2].kind, rt::InputAction::Kind::Quit);
+}
+
 TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     auto script = Scratch("bad.txt");
     std::ofstream(script) << "0.5 start\n1.0 stick x 0\n";
