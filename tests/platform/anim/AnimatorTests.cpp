@@ -251,6 +251,15 @@ TEST(AnimatorController, ErrorsNameTheFileAndThePathInIt) {
         {R"({"states": [{"name": "idle", "clip": "idle"}], "defaultState": "run"})",
          "c.json: defaultState: unknown state 'run'"},
         {R"({"states": [)", "c.json: malformed JSON"},
+        // Numbers beyond a double, or beyond the float or integer they are read into.
+        {R"({"states": [{"name": "idle", "clip": "idle", "speed": 1e390}]})", "c.json: malformed JSON"},
+        {R"({"states": [{"name": "idle", "clip": "idle", "speed": 1e300}]})",
+         "c.json: states[0].speed: number out of range"},
+        {R"({"parameters": [{"name": "N", "type": "int", "default": 1e30}], "states": [{"name": "idle",
+            "clip": "idle"}]})",
+         "c.json: parameters[0].default: number out of range"},
+        {wrap(R"({"from": "idle", "to": "run", "exitTime": 1e39})"),
+         "c.json: transitions[0].exitTime: number out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

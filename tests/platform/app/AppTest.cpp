@@ -119,17 +119,26 @@ TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     EXPECT_FALSE(rt::Session(o).Start(error));
     EXPECT_NE(error.find("bad.txt:2:"), std::string::npos) << error;
 
-    // A content folder whose loader scene is malformed JSON.
+    // A content folder without physics.json: no built-in stand-in, an error like any missing file.
     auto content = Scratch("content");
     std::filesystem::create_directories(content / "scenes");
     std::ofstream(content / "scenes" / "index.json") << R"({"scenes": ["loader.json"]})";
-    std::ofstream(content / "scenes" / "loader.json") << R"({"objects": [ {"name": "x",} ]})";
+    std::ofstream(content / "scenes" / "loader.json") << R"({"objects": []})";
     rt::AppOptions c;
     c.headless = true;
     c.contentDir = content.string();
     EXPECT_FALSE(rt::Session(c).Start(error));
-    EXPECT_NE(error.find("loader.json: malformed JSON"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_NE(error.find("physics.json: file not found"), std::string::npos) << error;
+
+    // With it, a loader scene that is malformed JSON, or holds a number beyond a double.
+    std::filesystem::copy_file(testkit::ContentDir() + "/physics.json", content / "physics.json");
+    for (const char* text :
+         {R"({"objects": [ {"name": "x",} ]})", R"({"objects": [ {"position": [1e390, 0, 0]} ]})"}) {
+        std::ofstream(content / "scenes" / "loader.json") << text;
+        EXPECT_FALSE(rt::Session(c).Start(error));
+        EXPECT_NE(error.find("loader.json: malformed JSON"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 TEST(Session, ARecordedRunReplaysToTheSameReport) {

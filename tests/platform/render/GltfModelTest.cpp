@@ -258,11 +258,11 @@ TEST(GltfModel, NodeCyclesSharedChildrenAndDeepChainsAreErrors) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(LoadError(c.doc).find("node"), std::string::npos);
     }
-    // A chain of 2,000 nodes, each the only child of the one before.
+    // A chain of 300 nodes, each the only child of the one before (the limit is 128 levels).
     json deep = Triangle();
     deep["nodes"] = json::array();
-    for (int i = 0; i < 2000; ++i)
-        deep["nodes"].push_back(i + 1 < 2000 ? json{{"children", {i + 1}}} : json{{"mesh", 0}});
+    for (int i = 0; i < 300; ++i)
+        deep["nodes"].push_back(i + 1 < 300 ? json{{"children", {i + 1}}} : json{{"mesh", 0}});
     EXPECT_NE(LoadError(deep).find("deeper than"), std::string::npos);
 }
 
