@@ -22,7 +22,7 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) { // a syntax error, or a number beyond a double
         fail(std::string("not valid JSON: ") + e.what());
     }
     if (!j.is_object()) fail("must hold a JSON object");
@@ -62,8 +62,10 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     }
     PhysicsSettings s = settings_;
     if (j.contains("cellSize")) {
-        if (!j["cellSize"].is_number() || !(j["cellSize"].get<float>() > 0))
-            fail("cellSize: must be a positive number");
+        // Bounded so that cell coordinates of any field position stay small integers.
+        if (!j["cellSize"].is_number() || !(j["cellSize"].get<double>() > 0) ||
+            j["cellSize"].get<double>() > 1e6)
+            fail("cellSize: must be a positive number up to 1000000");
         s.cellSize = j["cellSize"].get<float>();
     }
     for (const char* key : {"queriesHitTriggers", "queriesHitBackfaces"})
