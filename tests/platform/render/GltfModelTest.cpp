@@ -266,6 +266,30 @@ TEST(GltfModel, NodeCyclesSharedChildrenAndDeepChainsAreErrors) {
     EXPECT_NE(LoadError(deep).find("deeper than"), std::string::npos);
 }
 
+// Extras nested a hundred thousand levels deep, as text and inside a binary model: an error, not a stack
+// overflow in the glTF library's recursion over them.
+TEST(GltfModel, JsonNestedWithoutEndIsAnError) {
+    std::string doc = Triangle().dump();
+    doc.insert(doc.size() - 1, R"(, "extras": )" + std::string(100000, '[') + std::string(100000, ']'));
+    const std::string text = ::testing::TempDir() + "deep.gltf";
+    { std::ofstream(text, std::ios::binary) << doc; }
+    std::string glb = "glTF";
+    auto word = [&glb](uint32_t w) { glb.append(reinterpret_cast<const char*>(&w), 4); };
+    doc.append((4 - doc.size() % 4) % 4, ' ');
+    word(2), word(uint32_t(20 + doc.size())), word(uint32_t(doc.size())), glb += "JSON";
+    const std::string binary = ::testing::TempDir() + "deep.glb";
+    { std::ofstream(binary, std::ios::binary) << glb << doc; }
+    for (const std::string& file : {text, binary}) {
+        try {
+            GltfModel::Load(file);
+            ADD_FAILURE() << "no error for " << file;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), file + ": JSON nested deeper than 64 levels");
+        }
+        std::filesystem::remove(file);
+    }
+}
+
 TEST(GltfModel, MissingOrDamagedFilesNameTheFile) {
     const std::string missing = ::testing::TempDir() + "no_such_model.gltf";
     try {
