@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
@@ -288,6 +291,45 @@ bool SkipImages(tinygltf::Image*, const int, std::string*, std::string*, int, in
     return true; // images are decoded by the texture loader
 }
 
+/// Larger model files are refused before they are read into memory twice over.
+constexpr size_t kMaxFileBytes = size_t(256) << 20;
+/// Levels of arrays and objects inside one another that a model's JSON may have.
+constexpr int kMaxJsonDepth = 64;
+
+/// The JSON chunk of a binary .glb (its header and chunks as glTF 2.0 lays them out), or the whole input when
+/// it is not one: the loader then reports what is wrong.
+std::string_view GlbJson(std::string_view bytes) {
+    auto word = [&](size_t at) {
+        uint32_t w = 0;
+        std::memcpy(&w, bytes.data() + at, 4);
+        return w;
+    };
+    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF" || bytes.substr(16, 4) != "JSON") return bytes;
+    return bytes.substr(20, std::min<size_t>(word(12), bytes.size() - 20));
+}
+
+/// Fails when arrays and objects nest deeper than kMaxJsonDepth (brackets inside strings do not count).
+void CheckJsonDepth(std::string_view text, const std::string& file) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                Fail(file, "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 /// Levels of nodes below a root that a model may have; the hierarchy is built by recursion.
 constexpr int kMaxNodeDepth = 128;
 
@@ -347,9 +389,20 @@ ModelDataPtr Load(const std::string& file) {
     loader.SetImageLoader(&SkipImages, nullptr);
     tinygltf::Model m;
     std::string err, warn;
-    if (!std::filesystem::exists(file)) Fail(file, "not found");
-    bool ok = file.ends_with(".glb") ? loader.LoadBinaryFromFile(&m, &err, &warn, file)
-                                     : loader.LoadASCIIFromFile(&m, &err, &warn, file);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) Fail(file, "not found");
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) Fail(file, "cannot be read");
+    if (bytes.size() > kMaxFileBytes) Fail(file, "is larger than 256 MB");
+    const bool binary = file.ends_with(".glb");
+    // The loader turns extras into values by recursion: a document nested without end must not reach it.
+    CheckJsonDepth(binary ? GlbJson(bytes) : std::string_view(bytes), file);
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    bool ok = binary
+                  ? loader.LoadBinaryFromMemory(&m, &err, &warn,
+                                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                unsigned(bytes.size()), folder)
+                  : loader.LoadASCIIFromString(&m, &err, &warn, bytes.data(), unsigned(bytes.size()), folder);
     if (!ok) Fail(file, err.empty() ? "not a glTF file" : err);
 
     auto data = std::make_shared<ModelData>();
