@@ -53,11 +53,11 @@ def pill_caps(color, height):
             obj("CapR", [rect((1, 0.5), size=(height, height)), image(color, round=True, raycastTarget=False)])]
 
 
-def pill_button(name, label, color, label_color, anchor, size, bindings, restart):
+def pill_button(name, label, color, label_color, anchor, size, bindings, restart, pos=(0, 0)):
     w, h = size
     children = pill_caps(color, h) + [
         obj("Label", [full(), text(label, int(h * 0.5), label_color, outline=False)])]
-    return obj(name, [rect(anchor, size=(w - h, h)), image(color), {"type": "Button", "onClick": bindings},
+    return obj(name, [rect(anchor, size=(w - h, h), pos=pos), image(color), {"type": "Button", "onClick": bindings},
                       dict({"type": "UIRestartButton"}, **restart)], children)
 
 
@@ -121,10 +121,31 @@ def finish_panel():
         pill_button("NextButton", "NEXT", NEXT_BG, INK, (0.5, 0.36), (600, 170),
                     [{"target": {"object": "/Canvas/FinishPanel/NextButton"}, "action": "UIRestartButton.Restart"}],
                     {"saveLevel": True}),
-        pill_button("RetryButton", "RETRY", RETRY_BG, INK, (0.5, 0.26), (440, 130),
+        # RETRY hangs a fixed distance under NEXT, so the two never meet on a short (landscape) screen.
+        pill_button("RetryButton", "RETRY", RETRY_BG, INK, (0.5, 0.36), (440, 150),
                     [{"target": {"object": "/Canvas/FinishPanel/RetryButton"}, "action": "UIRestartButton.Restart"}],
-                    {}),
+                    {}, pos=(0, -200)),
     ], active=False)
+
+
+def pause_panel():
+    """The corner pause button (shown during play) and the overlay shown while paused, drawn over everything:
+    a tap anywhere on it resumes."""
+    bar = "#ffffffff"
+    button = obj("PauseButton", [rect((1, 1), size=(150, 150), pos=(-20, -20), pivot=(1, 1)),
+                                 image("#0f172a8c", round=True),
+                                 {"type": "Button", "onClick": [
+                                     {"target": {"object": "/Canvas/PausePanel"}, "action": "PausePanel.Pause"}]}], [
+        obj("BarL", [rect(size=(22, 64), pos=(-20, 0)), image(bar, raycastTarget=False)]),
+        obj("BarR", [rect(size=(22, 64), pos=(20, 0)), image(bar, raycastTarget=False)]),
+    ])
+    overlay = obj("Overlay", [full(), image("#0b1020b3"), {"type": "Button", "pressedScale": 1, "onClick": [
+        {"target": {"object": "/Canvas/PausePanel"}, "action": "PausePanel.Resume"}]}], [
+        obj("PausedText", [rect((0.5, 0.5), size=(1040, 160)), text("PAUSED — TAP TO CONTINUE", 62)]),
+    ], active=False)
+    return obj("PausePanel", [full(), {"type": "PausePanel", "overlay": {"object": "/Canvas/PausePanel/Overlay"},
+                                       "pauseButton": {"object": "/Canvas/PausePanel/PauseButton"}}],
+               [button, overlay])
 
 
 def canvas():
@@ -140,6 +161,7 @@ def canvas():
         rank_board(),
         start_panel(),
         finish_panel(),
+        pause_panel(),
     ])
 
 

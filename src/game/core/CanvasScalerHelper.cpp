@@ -7,9 +7,15 @@
 namespace Orvo::Utility {
 
 void CanvasScalerHelper::Start() {
+    if (!GetComponent<rt::CanvasScaler>()) return;
+    Choose();
+    gameObject().engine().Get<rt::Screen>().OnResized.Subscribe(this, &CanvasScalerHelper::Choose);
+}
+
+void CanvasScalerHelper::Choose() {
     auto* scaler = GetComponent<rt::CanvasScaler>();
     if (!scaler) return;
-    const rt::Screen& screen = rt::Screen::Get();
+    const rt::Screen& screen = gameObject().engine().Get<rt::Screen>();
     float aspect = float(screen.width) / float(screen.height);
     scaler->matchWidthOrHeight = MatchFor(aspect);
 }

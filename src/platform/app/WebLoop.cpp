@@ -10,7 +10,6 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -20,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/FrameTimes.h"
+#include "platform/app/GlfwInput.h"
 #include "platform/app/Session.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/RenderComponents.h"
@@ -34,8 +35,6 @@ namespace rt {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-/// Gamepad sticks rest a little off centre.
-constexpr float kGamepadDeadZone = 0.2f;
 
 /// Shows a fatal error on the page (which also logs it), or on the console when the page has no glue.
 void ShowError(const std::string& text) {
@@ -85,7 +84,8 @@ public:
         }
         Engine& engine = session_.engine();
         renderer_.contentRoot = engine.Get<ContentStore>().Root();
-        engine.hooks.render = [this] { renderer_.Render(session_.engine(), width_, height_); };
+        renderHook_ =
+            engine.hooks.render.Add([this] { renderer_.Render(session_.engine(), width_, height_); });
         last_ = emscripten_get_now();
         return true;
     }
@@ -128,8 +128,8 @@ private:
         cssToPixels_ = cssW > 0 ? float(w / cssW) : 1.0f;
         screen.pixelRatio = cssToPixels_;
         UiSystem& ui = engine.Get<UiSystem>();
-        ui.SetKeyboard(Keys());
-        ui.SetGamepad(Gamepad());
+        ui.SetKeyboard(KeyboardStick(window_));
+        ui.SetGamepad(GamepadStick());
     }
 
     /// Canvas coordinates (the browser's GLFW gives canvas pixels, y down) to screen pixels (y up).
@@ -176,30 +176,9 @@ private:
         return EM_TRUE; // no page scrolling or zooming, and no mouse events made up from the touches
     }
 
-    Vec2 Keys() const {
-        auto key = [&](int a, int b) {
-            return glfwGetKey(window_, a) == GLFW_PRESS || glfwGetKey(window_, b) == GLFW_PRESS;
-        };
-        Vec2 k{float(key(GLFW_KEY_D, GLFW_KEY_RIGHT)) - float(key(GLFW_KEY_A, GLFW_KEY_LEFT)),
-               float(key(GLFW_KEY_W, GLFW_KEY_UP)) - float(key(GLFW_KEY_S, GLFW_KEY_DOWN))};
-        float m = k.Magnitude();
-        return m > 0 ? k / m : k;
-    }
-
-    /// The first gamepad's left stick (the browser's GLFW has joysticks, not the gamepad mapping).
-    static Vec2 Gamepad() {
-        if (!glfwJoystickPresent(GLFW_JOYSTICK_1)) return {};
-        int count = 0;
-        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
-        if (!axes || count < 2) return {};
-        Vec2 g{axes[0], -axes[1]};
-        float m = g.Magnitude();
-        if (m < kGamepadDeadZone) return {};
-        return m > 1 ? g / m : g;
-    }
-
     Session session_;
     GlRenderer renderer_;
+    FrameHook::Handle renderHook_;
     GLFWwindow* window_ = nullptr;
     int width_ = 540, height_ = 960;
     float cssToPixels_ = 1.0f;
@@ -234,13 +213,13 @@ public:
         } catch (const std::exception& e) {
             return Fail(e.what());
         }
-        engine_.hooks.render = [this] {
+        renderHook_ = engine_.hooks.render.Add([this] {
             auto begin = std::chrono::steady_clock::now();
             renderer_.Render(engine_, width_, height_);
             glFinish(); // count the whole frame, not just handing it to the browser
             ms_.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-        };
+        });
         return true;
     }
 
@@ -257,12 +236,11 @@ public:
             return;
         }
         if (++frames_ == kReportFrame) {
-            std::vector<double> sorted = ms_;
-            std::sort(sorted.begin(), sorted.end());
+            const FrameTimes ms = SummariseFrameTimes(ms_);
             std::printf(
                 "render test: %dx%d, %d frames, %d draw calls, %d triangles, median %.2f ms, max %.2f ms\n",
-                width_, height_, frames_, renderer_.stats().drawCalls, renderer_.stats().triangles,
-                sorted.empty() ? 0.0 : sorted[sorted.size() / 2], sorted.empty() ? 0.0 : sorted.back());
+                width_, height_, frames_, renderer_.stats().drawCalls, renderer_.stats().triangles, ms.median,
+                ms.max);
             std::fflush(stdout);
         }
     }
@@ -275,6 +253,7 @@ private:
 
     Engine engine_;
     GlRenderer renderer_;
+    FrameHook::Handle renderHook_;
     int width_ = 540, height_ = 960;
     int frames_ = 0;
     std::vector<double> ms_;

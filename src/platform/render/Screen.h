@@ -3,6 +3,7 @@
 // the framebuffer; headless runs keep the phone-like default. The canvas scaler and the camera read it.
 
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/Event.h"
 
 namespace rt {
 
@@ -13,6 +14,21 @@ public:
     int height = 1920;
     /// Framebuffer pixels per window coordinate (2 on a high-DPI display).
     float pixelRatio = 1.0f;
+
+    /// Screen-edge insets the UI keeps clear (a phone's notch, rounded corners, home bar), pixels.
+    struct Insets {
+        float left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeInsets;
+
+    /// Sets the size, raising OnResized when it changed (a window resized, a phone turned).
+    void Resize(int w, int h) {
+        if (w <= 0 || h <= 0 || (w == width && h == height)) return;
+        width = w, height = h;
+        OnResized.Raise();
+    }
+    Event<> OnResized;
 
     float aspect() const { return height > 0 ? float(width) / float(height) : 1.0f; }
     /// The current engine's screen.

@@ -66,7 +66,7 @@ void UiSystem::Walk(float width, float height, const Visitor& visit) const {
         Canvas* c = list[i];
         GameObject& root = c->gameObject();
         if (!root.activeInHierarchy()) continue;
-        UiPlacement p = c->RootPlacement(width, height);
+        UiPlacement p = c->RootPlacement(width, height, engine_.Get<Screen>().safeInsets);
         visit(root, p, screen);
         for (Transform* child : root.transform().children())
             WalkNode(child->gameObject(), p, screen, visit);
@@ -116,6 +116,12 @@ void UiSystem::PointerUp(Vec2 pixel) {
         if (HitButton(pixel) == b) b->Press();
         return;
     }
+    dragging_ = false;
+}
+
+void UiSystem::CancelPointer() {
+    if (Button* b = pressed_.Get()) b->SetPressed(false);
+    pressed_.Reset();
     dragging_ = false;
 }
 

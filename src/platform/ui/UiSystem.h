@@ -47,6 +47,8 @@ public:
     void PointerDown(Vec2 pixel);
     void PointerMove(Vec2 pixel);
     void PointerUp(Vec2 pixel);
+    /// Lets go of the pointer without pressing anything: the joystick and any held button are released.
+    void CancelPointer();
     /// The topmost interactable button under a pixel, or null.
     Button* HitButton(Vec2 pixel) const;
     /// Presses the first active button on an object of this name; false when there is none.

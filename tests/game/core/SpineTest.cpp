@@ -237,5 +237,10 @@ TEST(CanvasScalerHelper, MatchFactorByScreenShape) {
         EXPECT_EQ(w.engine.FindByPath("/Canvas")->GetComponent<rt::CanvasScaler>()->matchWidthOrHeight,
                   c.match)
             << c.w << "x" << c.h;
+        // The phone turns mid-level: the choice is made again for the new shape, at once.
+        w.engine.Get<rt::Screen>().Resize(c.h, c.w);
+        EXPECT_EQ(w.engine.FindByPath("/Canvas")->GetComponent<rt::CanvasScaler>()->matchWidthOrHeight,
+                  Utility::CanvasScalerHelper::MatchFor(float(c.h) / float(c.w)))
+            << "turned to " << c.h << "x" << c.w;
     }
 }

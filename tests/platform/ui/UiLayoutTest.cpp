@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "common/TestWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -99,8 +103,45 @@ TEST(Canvas, RootIsTheScreenInCanvasUnits) {
     EXPECT_EQ(p.local.size(), Vec2(1080, 1920));
     EXPECT_EQ(p.Screen().max, Vec2(540, 960));
     EXPECT_EQ(e.Get<UiSystem>().Canvases().size(), 1u);
+
+    // A notch of 94 pixels and a home bar of 68: the root keeps clear of both at the same scale; insets that
+    // leave no room are ignored.
+    p = canvas.RootPlacement(540, 960, {.top = 94, .bottom = 68});
+    EXPECT_EQ(p.Screen().min, Vec2(0, 68));
+    EXPECT_EQ(p.Screen().max, Vec2(540, 960 - 94));
+    EXPECT_EQ(p.scaleX, 0.5f);
+    EXPECT_EQ(canvas.RootPlacement(540, 960, {.left = 300, .right = 300}).Screen().max, Vec2(540, 960));
     o.SetActive(false);
     EXPECT_TRUE(e.Get<UiSystem>().Canvases().empty());
+}
+
+} // namespace
+} // namespace rt
+
+namespace rt {
+namespace {
+
+TEST(Font, ReadsUtf8AndHasTheMarksTheGameShows) {
+    struct Case {
+        const char* text;
+        char32_t first;
+        size_t after;
+    } cases[] = {{"A", U'A', 1},    {"\xE2\x80\x94!", U'\u2014', 3}, {"\xC3\xA9", U'\u00E9', 2},
+                 {"\xFF", U'?', 1}, {"\xE2\x80", U'?', 1},           {"\xF0\x9F\x99\x82", U'\U0001F642', 4}};
+    for (const Case& c : cases) {
+        size_t i = 0;
+        EXPECT_EQ(Font::Decode(c.text, i), c.first) << c.text;
+        EXPECT_EQ(i, c.after) << c.text;
+    }
+    std::unique_ptr<Font> font = Font::LoadDefault(testkit::ContentDir());
+    ASSERT_NE(font, nullptr);
+    const Font::Glyph& dash = font->GlyphOf(U'\u2014');
+    const Font::Glyph& unknown = font->GlyphOf(U'?');
+    EXPECT_GT(dash.advance, 0);
+    EXPECT_NE(dash.x0, unknown.x0) << "the em dash has its own glyph";
+    EXPECT_TRUE(Font::Has(U'\u2014'));
+    EXPECT_FALSE(Font::Has(U'\u00E9'));
+    EXPECT_FLOAT_EQ(font->LineWidth("\xE2\x80\x94", 0, 3, font->bakedHeight), dash.advance);
 }
 
 } // namespace

@@ -67,13 +67,14 @@ void LayoutText(UiBuilder& b, const Font& font, GLuint fontTex, const std::strin
             if (end == std::string::npos) end = text.size();
             float w = font.LineWidth(text, start, end, size);
             float pen = col == 0 ? rect.min.x : col == 1 ? rect.center().x - w * 0.5f : rect.max.x - w;
-            for (size_t i = start; i < end; ++i) {
-                const Font::Glyph& g = font.GlyphOf(text[i]);
+            for (size_t i = start; i < end;) {
+                const char32_t ch = Font::Decode(text, i);
+                const Font::Glyph& g = font.GlyphOf(ch);
                 float x0 = pen + g.xoff * k + shift.x, y1 = baseline - g.yoff * k + shift.y;
                 UiRect q{{x0, y1 - (g.y1 - g.y0) * k}, {x0 + (g.x1 - g.x0) * k, y1}};
                 Vec2 uv0{g.x0 / float(font.atlasWidth), g.y1 / float(font.atlasHeight)};
                 Vec2 uv1{g.x1 / float(font.atlasWidth), g.y0 / float(font.atlasHeight)};
-                if (text[i] != ' ') b.Quad(q, uv0, uv1, c, fontTex, true, clip);
+                if (ch != U' ') b.Quad(q, uv0, uv1, c, fontTex, true, clip);
                 pen += g.advance * k;
             }
             baseline -= lineH;
