@@ -121,6 +121,7 @@ TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
 
     // A content folder without physics.json: no built-in stand-in, an error like any missing file.
     auto content = Scratch("content");
+    std::filesystem::remove_all(content); // left by an earlier run
     std::filesystem::create_directories(content / "scenes");
     std::ofstream(content / "scenes" / "index.json") << R"({"scenes": ["loader.json"]})";
     std::ofstream(content / "scenes" / "loader.json") << R"({"objects": []})";
