@@ -231,7 +231,12 @@ TexturePtr ReadImage(const tinygltf::Model& m, int textureIndex, const std::stri
     std::string path = (std::filesystem::path(file).parent_path() / img.uri).lexically_normal().string();
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
-    TexturePtr t = Texture::Load(path);
+    TexturePtr t;
+    try {
+        t = Texture::Load(path);
+    } catch (const std::runtime_error& e) { // the texture loader names the image only
+        Fail(file, std::string("image: ") + e.what());
+    }
     cache.emplace(path, t);
     return t;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "common/TempFolder.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/GltfModel.h"
 #include "platform/render/MeshRenderer.h"
@@ -69,9 +70,10 @@ json AnimatedTriangle(const char* interpolation, int outputs) {
     return doc;
 }
 
-/// Writes `doc` to a file of the test's own and loads it; the error text, or "" when it loads.
+/// Writes `doc` to a file in a folder of the test's own and loads it; the error text, or "" when it loads.
 std::string LoadError(const json& doc, const std::string& name = "fixture.gltf") {
-    const std::string file = ::testing::TempDir() + name;
+    const testkit::TempFolder folder("lassoland-gltf");
+    const std::string file = (folder.path / name).string();
     { std::ofstream(file, std::ios::binary) << doc.dump(); }
     std::string error;
     try {
@@ -80,7 +82,6 @@ std::string LoadError(const json& doc, const std::string& name = "fixture.gltf")
         error = e.what();
         EXPECT_EQ(error.rfind(file + ": ", 0), 0u) << "the error names the file: " << error;
     }
-    std::filesystem::remove(file);
     return error;
 }
 
@@ -307,6 +308,14 @@ TEST(GltfModel, MissingOrDamagedFilesNameTheFile) {
         EXPECT_EQ(std::string(e.what()).rfind(damaged + ": ", 0), 0u) << e.what();
     }
     std::filesystem::remove(damaged);
+
+    // An image the model names but nobody ships: the error names the model as well as the image.
+    json textured = Triangle();
+    textured["meshes"][0]["primitives"][0]["material"] = 0;
+    textured["materials"] = json::parse(R"([{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}])");
+    textured["textures"] = json::parse(R"([{"source": 0}])");
+    textured["images"] = json::parse(R"([{"uri": "absent.png"}])");
+    EXPECT_NE(LoadError(textured).find("absent.png"), std::string::npos);
 }
 
 } // namespace
