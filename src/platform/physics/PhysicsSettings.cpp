@@ -35,9 +35,10 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     if (!j.contains("layers") || !j["layers"].is_object()) fail("layers: must be an object of name: number");
     for (const auto& [name, number] : j["layers"].items()) {
         if (name.empty()) fail("layers: a layer name is empty");
-        if (!number.is_number_integer() || number.get<int>() < 0 || number.get<int>() > 31)
+        // Compared as the stored 64-bit value: an int would wrap 4294967299 to 3.
+        if (!number.is_number_integer() || number.get<long long>() < 0 || number.get<long long>() > 31)
             fail("layers: " + name + ": must be a whole number 0 to 31");
-        int n = number.get<int>();
+        int n = int(number.get<long long>());
         if (!names[n].empty())
             fail("layers: " + name + ": number " + std::to_string(n) + " is taken by " + names[n]);
         names[n] = name;

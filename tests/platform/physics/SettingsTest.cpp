@@ -36,6 +36,8 @@ TEST(PhysicsSettings, BadFilesGiveOneClearMessage) {
         {R"({"layers": {"a": 3}, "cellSize": 1e390})", "not valid JSON"},
         {R"({"layers": {"a": 3}, "cellSize": 1e300})", "cellSize: must be a positive number up to 1000000"},
         {R"({"layers": {"a": 1e400}})", "not valid JSON"},
+        {R"({"layers": {"a": 4294967299}})", "layers: a: must be a whole number 0 to 31"},
+        {R"({"layers": {"a": -4294967293}})", "layers: a: must be a whole number 0 to 31"},
     };
     std::string path = testing::TempDir() + "/physics_bad.json";
     for (const auto& c : cases) {
