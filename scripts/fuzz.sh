@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (preset fuzz: clang 14, AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs them, one core each, all at once. Fails when any target finds a crash, a hang or runaway memory.
-# Usage: scripts/fuzz.sh [--minutes N | --seconds N] [--keep-going] [--programs DIR] [--no-build] [TARGET...]
+# runs them, one core each, all at once or a few at a time. Fails when any target finds a crash, a hang or
+# runaway memory.
+# Usage: scripts/fuzz.sh [--minutes N | --seconds N] [--parallel N] [--keep-going] [--programs DIR] [--no-build]
+#                        [TARGET...]
 #   TARGET          content, gltf, input_script, settings, outline (default: all five)
 #   --minutes N     how long each target runs (default: 10 minutes)
 #   --seconds N     the same in seconds
+#   --parallel N    run at most N targets at once, one core each (default: all of them)
 #   --keep-going    record every finding and go on (a worker process per target) instead of stopping
 #   --programs DIR  run the fuzz_TARGET programs in DIR (a copy, while the build changes)
 #   --work DIR      keep corpus, findings and logs under DIR instead of build/fuzz
@@ -21,6 +24,7 @@ all=(content gltf input_script settings outline)
 seconds=600
 build=1
 keep_going=0
+parallel=0
 programs=build/fuzz/fuzzers
 out=build/fuzz
 targets=()
@@ -32,6 +36,10 @@ while [[ $# -gt 0 ]]; do
         ;;
     --seconds)
         seconds="${2:?--seconds needs a number}"
+        shift 2
+        ;;
+    --parallel)
+        parallel="${2:?--parallel needs a number}"
         shift 2
         ;;
     --no-build)
@@ -52,7 +60,7 @@ while [[ $# -gt 0 ]]; do
         shift 2
         ;;
     -h | --help)
-        sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     -*)
@@ -74,10 +82,15 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -lt 1 ]]; then
     echo "fuzz.sh: the time must be a whole number above 0" >&2
     exit 2
 fi
+if ! [[ "$parallel" =~ ^[0-9]+$ ]]; then
+    echo "fuzz.sh: --parallel needs a whole number" >&2
+    exit 2
+fi
+[[ $parallel -lt 1 ]] && parallel=${#targets[@]}
 
 if [[ $build -eq 1 ]]; then
     cmake --preset fuzz >/dev/null || exit 1
-    cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || {
+    cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${all[@]/#/fuzz_}" >/dev/null || {
         echo "fuzz.sh: the fuzz build failed (cmake --build --preset fuzz shows why)" >&2
         exit 1
     }
@@ -86,7 +99,8 @@ fi
 # Inputs larger than this are cut: big enough for a whole template or a small model.
 declare -A max_len=([content]=32768 [gltf]=65536 [input_script]=4096 [settings]=1024 [outline]=2401)
 declare -A pids=()
-for t in "${targets[@]}"; do
+start() {
+    local t=$1 program mode
     mkdir -p "$out/corpus/$t" "$out/findings/$t" "$out/logs"
     program="$programs/fuzz_$t"
     if [[ ! -x "$program" ]]; then
@@ -102,11 +116,10 @@ for t in "${targets[@]}"; do
         -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len="${max_len[$t]}" \
         -artifact_prefix="$out/findings/$t/" -print_final_stats=1 >"$out/logs/$t.log" 2>&1 &
     pids[$t]=$!
-done
+}
 
-failed=()
-printf '%-14s %12s %10s  %s\n' target executions exec/s result
-for t in "${targets[@]}"; do
+report() {
+    local t=$1 rc runs speed findings result log
     wait "${pids[$t]}"
     rc=$?
     log="$out/logs/$t.log"
@@ -126,6 +139,15 @@ for t in "${targets[@]}"; do
         failed+=("$t")
     fi
     printf '%-14s %12s %10s  %s\n' "$t" "${runs:-?}" "${speed:-?}" "$result"
+}
+
+failed=()
+printf '%-14s %12s %10s  %s\n' target executions exec/s result
+# Batches of --parallel targets, each batch running its full time.
+for ((i = 0; i < ${#targets[@]}; i += parallel)); do
+    batch=("${targets[@]:i:parallel}")
+    for t in "${batch[@]}"; do start "$t"; done
+    for t in "${batch[@]}"; do report "$t"; done
 done
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "fuzz.sh: findings in: ${failed[*]} (logs in $out/logs/, inputs in $out/findings/)" >&2

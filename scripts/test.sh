@@ -87,15 +87,17 @@ native() {
 fuzz_runs() {
     local t0
     t0=$(seconds)
-    step "Build (fuzz, $jobs jobs)"
+    local programs=(fuzz_content fuzz_gltf fuzz_input_script fuzz_settings fuzz_outline)
+    step "Build (fuzz targets, $jobs jobs)"
     cmake --preset fuzz >/dev/null || return 1
-    cmake --build --preset fuzz -j "$jobs" >/dev/null || {
-        cmake --build --preset fuzz -j 1 2>&1 | grep -E 'error|Error' | head -20
+    cmake --build --preset fuzz -j "$jobs" --target "${programs[@]}" >/dev/null || {
+        cmake --build --preset fuzz -j 1 --target "${programs[@]}" 2>&1 | grep -E 'error|Error' | head -20
         return 1
     }
     echo "fuzz build took $(($(seconds) - t0)) s"
-    step "Fuzz (every target for 20 s, at once)"
-    bash scripts/fuzz.sh --no-build --seconds 20 || return 1
+    # One core per target: on few cores the targets take turns, each still running its 20 s.
+    step "Fuzz (every target for 20 s, $jobs at a time)"
+    bash scripts/fuzz.sh --no-build --seconds 20 --parallel "$jobs" || return 1
 }
 
 web_build() {
@@ -111,8 +113,7 @@ web_build() {
 }
 
 native || failures+=("native tests ($preset)")
-# The short fuzz runs join the test command once every target runs clean.
-if [[ $fuzz -eq 1 && -n "${LASSOLAND_FUZZ_IN_TESTS:-}" ]]; then
+if [[ $fuzz -eq 1 ]]; then
     fuzz_runs || failures+=("fuzzing")
 fi
 if [[ $web -eq 1 ]]; then
