@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Lassoland need, when they are missing.
 # Usage: scripts/bootstrap.sh [build|desktop|web|fuzz|all]...   (default: all)
-#   build    compilers, CMake, libraries, GoogleTest, Google Benchmark, font, clang-format
+#   build    compilers, CMake, libraries (OpenAL among them), GoogleTest, Google Benchmark, font, clang-format
 #   desktop  what a window needs without a screen: Xvfb and Mesa's software GL
 #   web      Emscripten and Chromium (the web build and its browser check)
 #   fuzz     clang 14 with libFuzzer and its sanitizer run time (tests/fuzz)
@@ -9,7 +9,7 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev
-    libstb-dev libtinygltf-dev googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang-format)
+    libopenal-dev libstb-dev libtinygltf-dev googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang-format)
 desktop_packages=(xvfb xauth libgl1-mesa-dri libegl-mesa0)
 web_packages=(emscripten chromium python3)
 fuzz_packages=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)

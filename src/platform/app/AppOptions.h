@@ -20,6 +20,7 @@ struct AppOptions {
     std::string screenshotFile;      ///< render --frames frames, write this PNG, exit
     std::string settingsFile;        ///< stored settings file (headless: in memory without it)
     std::string contentDir;          ///< content folder (default: the one next to the program)
+    std::string audioOutFile;        ///< the sound mix, written to this WAV file (48 kHz) instead of a device
     bool help = false;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/app/ContentLocation.h"
 #include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/al/OpenAlBackend.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Joystick.h"
@@ -60,6 +62,7 @@ bool Session::Start(std::string& error) {
         error = "content folder '" + content.Root() + "' not found (use --content DIR)";
         return false;
     }
+    if (!StartAudio(error)) return false;
     try {
         LoadPlatformSettings(engine, content.Root());
         Content::UseForScenes(engine);
@@ -69,6 +72,23 @@ bool Session::Start(std::string& error) {
     } catch (const std::exception& e) {
         error = e.what();
         return false;
+    }
+    return true;
+}
+
+bool Session::StartAudio(std::string& error) {
+    Audio& audio = engine_->Get<Audio>();
+    if (!audio.LoadClips(engine_->Get<ContentStore>().Root() + "/sounds", error)) return false;
+    if (!options_.audioOutFile.empty()) {
+        auto wav = MakeWavAudioBackend(options_.audioOutFile, error);
+        if (!wav) return false;
+        audio.SetBackend(std::move(wav));
+    } else if (!options_.headless) {
+        // No device is no error for the player: the game plays on in silence.
+        std::string why;
+        auto device = MakeOpenAlBackend(why);
+        if (!device) std::printf("audio: %s, playing without sound\n", why.c_str());
+        audio.SetBackend(std::move(device));
     }
     return true;
 }
@@ -174,6 +194,7 @@ bool Session::Step(float dt) {
         return false;
     }
     auto end = std::chrono::steady_clock::now();
+    engine_->Get<Audio>().Pump(dt);
     frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
@@ -197,6 +218,7 @@ std::string Session::StatusLine() {
 }
 
 bool Session::Finish(std::string& error) {
+    if (!engine_->Get<Audio>().Finish(error)) return false;
     if (!options_.recordFile.empty()) {
         InputAction q;
         q.kind = InputAction::Kind::Quit;

@@ -51,6 +51,8 @@ private:
     /// A script time that replays in the frame now running.
     double InFrameTime() const;
     void OnSceneBuilt();
+    /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.
+    bool StartAudio(std::string& error);
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;

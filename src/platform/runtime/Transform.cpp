@@ -135,4 +135,11 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     }
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
+}
+
 } // namespace rt

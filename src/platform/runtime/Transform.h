@@ -27,6 +27,8 @@ public:
 
     /// Changes the parent; with keepWorld the world position, rotation and scale stay as they were.
     void SetParent(Transform* newParent, bool keepWorld = true);
+    /// Moves this transform to the end of its parent's children (drawn last, over its siblings, in the UI).
+    void SetAsLastSibling();
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
