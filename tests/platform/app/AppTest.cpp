@@ -229,6 +229,23 @@ TEST(Recording, TheHeaderRoundTripsAndAppliesWhatTheCommandLineLeavesUnset) {
               "opponents (recorded on, now off), frames (recorded until the level is over, now 5)");
 }
 
+// A line written for any action that parses reads back as the same action, however long its time.
+TEST(InputScript, WrittenLinesReadBackAtAnyTime) {
+    rt::InputScript script, again;
+    std::string error;
+    ASSERT_TRUE(rt::InputScript::Parse("1e300 stick -0.25 1\n1e301 button Retry\n1e302 quit\n", "s.txt",
+                                       script, error));
+    std::string written;
+    for (const rt::InputAction& a : script.actions())
+        written += rt::InputScript::Format(a) + "\n";
+    ASSERT_TRUE(rt::InputScript::Parse(written, "w.txt", again, error)) << error;
+    ASSERT_EQ(again.actions().size(), 3u);
+    EXPECT_EQ(again.actions()[0].seconds, 1e300);
+    EXPECT_EQ(again.actions()[0].stick, rt::Vec2(-0.25f, 1));
+    EXPECT_EQ(again.actions()[1].button, "Retry");
+    EXPECT_EQ(again.actions()[2].kind, rt::InputAction::Kind::Quit);
+}
+
 TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     auto script = Scratch("bad.txt");
     std::ofstream(script) << "0.5 start\n1.0 stick x 0\n";
@@ -240,17 +257,27 @@ TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     EXPECT_FALSE(rt::Session(o).Start(error));
     EXPECT_NE(error.find("bad.txt:2:"), std::string::npos) << error;
 
-    // A content folder whose loader scene is malformed JSON.
+    // A content folder without physics.json: no built-in stand-in, an error like any missing file.
     auto content = Scratch("content");
+    std::filesystem::remove_all(content); // left by an earlier run
     std::filesystem::create_directories(content / "scenes");
     std::ofstream(content / "scenes" / "index.json") << R"({"scenes": ["loader.json"]})";
-    std::ofstream(content / "scenes" / "loader.json") << R"({"objects": [ {"name": "x",} ]})";
+    std::ofstream(content / "scenes" / "loader.json") << R"({"objects": []})";
     rt::AppOptions c;
     c.headless = true;
     c.contentDir = content.string();
     EXPECT_FALSE(rt::Session(c).Start(error));
-    EXPECT_NE(error.find("loader.json: malformed JSON"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_NE(error.find("physics.json: file not found"), std::string::npos) << error;
+
+    // With it, a loader scene that is malformed JSON, or holds a number beyond a double.
+    std::filesystem::copy_file(testkit::ContentDir() + "/physics.json", content / "physics.json");
+    for (const char* text :
+         {R"({"objects": [ {"name": "x",} ]})", R"({"objects": [ {"position": [1e390, 0, 0]} ]})"}) {
+        std::ofstream(content / "scenes" / "loader.json") << text;
+        EXPECT_FALSE(rt::Session(c).Start(error));
+        EXPECT_NE(error.find("loader.json: malformed JSON"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 namespace {
