@@ -26,6 +26,9 @@ struct AppOptions {
 
 /// Parses argv; on a bad argument returns false with a one-line reason in `error`.
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::string& error);
+/// Checks what parsing alone cannot, before anything runs: --screenshot needs a window, and every output
+/// file (--report, --screenshot, --record, --audio-out) can be written. False with one line in `error`.
+bool CheckRunOptions(const AppOptions& options, std::string& error);
 /// The --help text.
 const char* UsageText();
 

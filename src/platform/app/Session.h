@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/Recording.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
 
@@ -41,7 +43,7 @@ public:
     long long frame() const;
     /// Game state, frame and shares, for the debug overlay.
     std::string StatusLine();
-    /// Writes the --report file if one was asked for; false with a reason.
+    /// Ends the recording and writes the --report file, if they were asked for; false with a reason.
     bool Finish(std::string& error);
 
 private:
@@ -51,6 +53,8 @@ private:
     /// A script time that replays in the frame now running.
     double InFrameTime() const;
     void OnSceneBuilt();
+    /// Opens the --record file and writes its header (the options as they stand at the start).
+    bool StartRecording(std::string& error);
     /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.
     bool StartAudio(std::string& error);
 
@@ -59,9 +63,12 @@ private:
     FrameHook::Handle inputHook_;
     InputScript script_;
     bool hasScript_ = false;
+    std::string scriptError_;               ///< why the --input file cannot be replayed, reported by Start
+    std::optional<RecordedOptions> replay_; ///< the header of the --input file when it is a recording
+    std::string replayDiffers_;             ///< the options this run sets differently from that recording
     Vec2 stick_{};
     Vec2 recordedStick_{};
-    std::vector<std::string> recorded_;
+    RecordingWriter recording_;
     struct StateChange {
         long long frame;
         std::string state;

@@ -107,6 +107,7 @@ public:
         } catch (const std::exception& e) {
             ShowError(std::string("the game stopped: ") + e.what());
         }
+        if (!more && !session_.failed().empty()) ShowError(session_.failed());
         if (!more) emscripten_cancel_main_loop();
     }
 
