@@ -84,23 +84,23 @@ bool InputScript::Load(const std::string& file, InputScript& out, std::string& e
 }
 
 std::string InputScript::Format(const InputAction& a) {
-    char buf[96];
+    // Sized to fit: a time of 1e300 seconds has 300 digits before the point.
+    auto print = [](const char* format, auto... values) {
+        std::string out(size_t(std::snprintf(nullptr, 0, format, values...)), '\0');
+        std::snprintf(out.data(), out.size() + 1, format, values...);
+        return out;
+    };
     switch (a.kind) {
     case InputAction::Kind::Start:
-        std::snprintf(buf, sizeof buf, "%.6f start", a.seconds);
-        break;
+        return print("%.6f start", a.seconds);
     case InputAction::Kind::Quit:
-        std::snprintf(buf, sizeof buf, "%.6f quit", a.seconds);
-        break;
+        return print("%.6f quit", a.seconds);
     case InputAction::Kind::Stick:
-        std::snprintf(buf, sizeof buf, "%.6f stick %.9g %.9g", a.seconds, double(a.stick.x),
-                      double(a.stick.y));
-        break;
+        return print("%.6f stick %.9g %.9g", a.seconds, double(a.stick.x), double(a.stick.y));
     case InputAction::Kind::Button:
-        std::snprintf(buf, sizeof buf, "%.6f button ", a.seconds);
-        return buf + a.button;
+        return print("%.6f button ", a.seconds) + a.button;
     }
-    return buf;
+    return {};
 }
 
 } // namespace rt

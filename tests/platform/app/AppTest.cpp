@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "platform/app/AppOptions.h"
+#include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Recording.h"
 #include "platform/app/Session.h"
@@ -228,6 +231,23 @@ TEST(Recording, TheHeaderRoundTripsAndAppliesWhatTheCommandLineLeavesUnset) {
               "opponents (recorded on, now off), frames (recorded until the level is over, now 5)");
 }
 
+// A line written for any action that parses reads back as the same action, however long its time.
+TEST(InputScript, WrittenLinesReadBackAtAnyTime) {
+    rt::InputScript script, again;
+    std::string error;
+    ASSERT_TRUE(rt::InputScript::Parse("1e300 stick -0.25 1\n1e301 button Retry\n1e302 quit\n", "s.txt",
+                                       script, error));
+    std::string written;
+    for (const rt::InputAction& a : script.actions())
+        written += rt::InputScript::Format(a) + "\n";
+    ASSERT_TRUE(rt::InputScript::Parse(written, "w.txt", again, error)) << error;
+    ASSERT_EQ(again.actions().size(), 3u);
+    EXPECT_EQ(again.actions()[0].seconds, 1e300);
+    EXPECT_EQ(again.actions()[0].stick, rt::Vec2(-0.25f, 1));
+    EXPECT_EQ(again.actions()[1].button, "Retry");
+    EXPECT_EQ(again.actions()[2].kind, rt::InputAction::Kind::Quit);
+}
+
 TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     auto script = Scratch("bad.txt");
     std::ofstream(script) << "0.5 start\n1.0 stick x 0\n";
@@ -239,17 +259,27 @@ TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     EXPECT_FALSE(rt::Session(o).Start(error));
     EXPECT_NE(error.find("bad.txt:2:"), std::string::npos) << error;
 
-    // A content folder whose loader scene is malformed JSON.
+    // A content folder without physics.json: no built-in stand-in, an error like any missing file.
     auto content = Scratch("content");
+    std::filesystem::remove_all(content); // left by an earlier run
     std::filesystem::create_directories(content / "scenes");
     std::ofstream(content / "scenes" / "index.json") << R"({"scenes": ["loader.json"]})";
-    std::ofstream(content / "scenes" / "loader.json") << R"({"objects": [ {"name": "x",} ]})";
+    std::ofstream(content / "scenes" / "loader.json") << R"({"objects": []})";
     rt::AppOptions c;
     c.headless = true;
     c.contentDir = content.string();
     EXPECT_FALSE(rt::Session(c).Start(error));
-    EXPECT_NE(error.find("loader.json: malformed JSON"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_NE(error.find("physics.json: file not found"), std::string::npos) << error;
+
+    // With it, a loader scene that is malformed JSON, or holds a number beyond a double.
+    std::filesystem::copy_file(testkit::ContentDir() + "/physics.json", content / "physics.json");
+    for (const char* text :
+         {R"({"objects": [ {"name": "x",} ]})", R"({"objects": [ {"position": [1e390, 0, 0]} ]})"}) {
+        std::ofstream(content / "scenes" / "loader.json") << text;
+        EXPECT_FALSE(rt::Session(c).Start(error));
+        EXPECT_NE(error.find("loader.json: malformed JSON"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 namespace {
@@ -275,6 +305,41 @@ void ExpectSameGame(const std::filesystem::path& first, const std::filesystem::p
     for (const char* key :
          {"seed", "frames", "level", "state", "stateChanges", "characters", "posts", "haptics"})
         EXPECT_EQ(a[key], b[key]) << key << " differs on replay";
+    // Timing: play frames only (the start-up is reported on its own), in order.
+    const nlohmann::json& ms = a["simMsPerFrame"];
+    EXPECT_GT(a["startupMs"].get<double>(), 0.0);
+    EXPECT_GT(ms["median"].get<double>(), 0.0);
+    EXPECT_LE(ms["median"].get<double>(), ms["p99"].get<double>());
+    EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
+    ASSERT_EQ(a["levelStartMs"].size(), 3u);
+    for (const nlohmann::json& first : a["levelStartMs"])
+        EXPECT_GT(first.get<double>(), 0.0);
+}
+
+TEST(FrameTimeHistogram, QuantilesAreThoseOfTheSortedTimesWithinABucket) {
+    struct Case {
+        const char* name;
+        std::vector<double> ms;
+    };
+    std::vector<double> wide, spike(1000, 0.05), one{2.5};
+    for (int i = 1; i <= 5000; ++i)
+        wide.push_back(0.00001 * double(i) * double(i)); // 10 ns to 250 ms
+    spike.back() = 40.0;
+    for (const Case& c : {Case{"wide", wide}, Case{"spike", spike}, Case{"one", one}}) {
+        rt::FrameTimeHistogram h;
+        for (double v : c.ms)
+            h.Add(v);
+        std::vector<double> sorted = c.ms;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(h.count(), sorted.size()) << c.name;
+        EXPECT_EQ(h.max(), sorted.back()) << c.name << ": the largest time is exact";
+        for (double q : {0.0, 0.5, 0.99, 1.0}) {
+            size_t rank = std::max<size_t>(1, size_t(std::ceil(q * double(sorted.size()))));
+            double exact = sorted[rank - 1];
+            EXPECT_NEAR(h.Quantile(q), exact, exact * 0.032 + 1e-6) << c.name << " q=" << q;
+        }
+    }
+    EXPECT_EQ(rt::FrameTimeHistogram{}.Quantile(0.5), 0.0);
 }
 
 constexpr const char* kSteering = "0.5 start\n1.0 stick 1 0\n2.0 stick 0 1\n2.5 stick 0 0\n";
