@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/StateHandler.h"
@@ -80,8 +81,8 @@ struct MenuRun {
 };
 
 TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
-    fs::path settings = fs::temp_directory_path() / "lassoland-settings-menu.json";
-    fs::remove(settings);
+    testkit::TempFolder folder{"lassoland-settings-menu"};
+    fs::path settings = folder.path / "settings.json";
     {
         MenuRun run(settings);
         EXPECT_FALSE(run.Menu().IsOpen());
@@ -145,12 +146,11 @@ TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
         EXPECT_FALSE(again.engine().Get<rt::Audio>().IsMuted());
         EXPECT_EQ(again.Stored("sound"), 1);
     }
-    fs::remove(settings);
 }
 
 TEST(SettingsMenuScenario, TheGearOfThePauseOverlayOpensTheMenuAndTheGameStaysPaused) {
-    fs::path settings = fs::temp_directory_path() / "lassoland-settings-pause.json";
-    fs::remove(settings);
+    testkit::TempFolder folder{"lassoland-settings-pause"};
+    fs::path settings = folder.path / "settings.json";
     MenuRun run(settings);
     run.Press("StartButton");
     run.Frames(30);
@@ -165,7 +165,6 @@ TEST(SettingsMenuScenario, TheGearOfThePauseOverlayOpensTheMenuAndTheGameStaysPa
     run.Tap("/Canvas/Settings/Panel/Done");
     EXPECT_FALSE(run.Menu().IsOpen());
     EXPECT_TRUE(pause.paused()) << "back on the pause overlay";
-    fs::remove(settings);
 }
 
 } // namespace
