@@ -95,7 +95,7 @@ struct RopeField {
         for (int i = 0; i < 30; ++i)
             engine.Frame(1.0f / 60.0f);
         // A post's pop swells its collider and would lay extra bend points: keep the rope as laid.
-        engine.hooks.tweens = nullptr;
+        engine.hooks.tweens.Clear();
         line->ropePoints.clear();
         line->ropePoints.push_back(std::make_shared<Orvo::RopePoint>(Vec3{0, -0.4f, 0}, Vec3{}, nullptr));
         for (int i = 0; i < kBends; ++i)

@@ -62,7 +62,7 @@ TEST(Scenario, PlayerWalksWhileTheStickIsHeld) {
 
     std::vector<Action> script = ParseScript("0.5 start\n1.0 stick 1 0\n3.0 stick 0 0\n");
     size_t next = 0;
-    engine.hooks.input = [&] {
+    rt::FrameHook::Handle scriptHook = engine.hooks.input.Add([&] {
         while (next < script.size() && script[next].seconds <= engine.time.time - kFrame * 0.5 + 1e-9) {
             const Action& a = script[next++];
             if (a.what == "start") {
@@ -72,7 +72,7 @@ TEST(Scenario, PlayerWalksWhileTheStickIsHeld) {
                 stick.SetInput(a.stick);
             }
         }
-    };
+    });
     Vec3 startAt{};
     for (int frame = 0; frame < 4 * 60; ++frame) {
         if (frame == 60) startAt = player->transform().position();

@@ -8,12 +8,10 @@ namespace rt {
 
 AnimatorRunner::AnimatorRunner(Engine& engine) : engine_(engine) {
     animators_.reserve(16);
-    engine_.hooks.animators = [this] { Update(engine_.time.deltaTime); };
+    hook_ = engine_.hooks.animators.Add([this] { Update(engine_.time.deltaTime); });
 }
 
-AnimatorRunner::~AnimatorRunner() {
-    engine_.hooks.animators = nullptr;
-}
+AnimatorRunner::~AnimatorRunner() = default;
 
 void AnimatorRunner::Add(Animator& animator) {
     if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end())

@@ -11,7 +11,7 @@ class Animator;
 
 class AnimatorRunner final : public Subsystem {
 public:
-    /// Installs itself in `engine.hooks.animators`.
+    /// Adds itself to `engine.hooks.animators`.
     explicit AnimatorRunner(Engine& engine);
     ~AnimatorRunner() override;
 
@@ -23,6 +23,7 @@ public:
 
 private:
     Engine& engine_;
+    FrameHook::Handle hook_;
     std::vector<Animator*> animators_; ///< each removes itself in OnDisable, before it is freed
 };
 

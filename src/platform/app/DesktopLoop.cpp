@@ -213,7 +213,8 @@ int RunDesktop(const AppOptions& options) {
     }
     Engine& engine = session.engine();
     renderer.contentRoot = engine.Get<ContentStore>().Root();
-    engine.hooks.render = [&] { renderer.Render(engine, window.width(), window.height()); };
+    FrameHook::Handle renderHook =
+        engine.hooks.render.Add([&] { renderer.Render(engine, window.width(), window.height()); });
 
     // Screenshots step exactly like headless runs, then read the last picture back.
     if (screenshot) {
@@ -323,12 +324,12 @@ int RunRenderTest(const AppOptions& options) {
         return 2;
     }
     std::vector<double> ms;
-    engine.hooks.render = [&] {
+    FrameHook::Handle renderHook = engine.hooks.render.Add([&] {
         auto begin = Clock::now();
         renderer.Render(engine, window.width(), window.height());
         glFinish(); // count the whole frame, not just handing it to the driver
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-    };
+    });
     glfwSwapInterval(0);
     const long long frames = options.frames.value_or(300);
     // A finger holds the joystick down and to the right, so the picture shows the widget too.

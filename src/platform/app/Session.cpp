@@ -62,7 +62,7 @@ bool Session::Start(std::string& error) {
     try {
         LoadPlatformSettings(engine, content.Root());
         Content::UseForScenes(engine);
-        engine.hooks.input = [this] { ApplyInput(); };
+        inputHook_ = engine.hooks.input.Add([this] { ApplyInput(); });
         engine.LoadSceneNow(0);
         OnSceneBuilt();
     } catch (const std::exception& e) {

@@ -54,6 +54,7 @@ private:
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;
+    FrameHook::Handle inputHook_;
     InputScript script_;
     bool hasScript_ = false;
     Vec2 stick_{};

@@ -85,7 +85,8 @@ public:
         }
         Engine& engine = session_.engine();
         renderer_.contentRoot = engine.Get<ContentStore>().Root();
-        engine.hooks.render = [this] { renderer_.Render(session_.engine(), width_, height_); };
+        renderHook_ =
+            engine.hooks.render.Add([this] { renderer_.Render(session_.engine(), width_, height_); });
         last_ = emscripten_get_now();
         return true;
     }
@@ -200,6 +201,7 @@ private:
 
     Session session_;
     GlRenderer renderer_;
+    FrameHook::Handle renderHook_;
     GLFWwindow* window_ = nullptr;
     int width_ = 540, height_ = 960;
     float cssToPixels_ = 1.0f;
@@ -234,13 +236,13 @@ public:
         } catch (const std::exception& e) {
             return Fail(e.what());
         }
-        engine_.hooks.render = [this] {
+        renderHook_ = engine_.hooks.render.Add([this] {
             auto begin = std::chrono::steady_clock::now();
             renderer_.Render(engine_, width_, height_);
             glFinish(); // count the whole frame, not just handing it to the browser
             ms_.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-        };
+        });
         return true;
     }
 
@@ -275,6 +277,7 @@ private:
 
     Engine engine_;
     GlRenderer renderer_;
+    FrameHook::Handle renderHook_;
     int width_ = 540, height_ = 960;
     int frames_ = 0;
     std::vector<double> ms_;

@@ -61,7 +61,8 @@ float SegmentMesh(const ColliderShape& s, Vec3 a, Vec3 b, float maxDistance, Vec
             if (d > 1e-6f) {
                 normal = (ps - pt) / d;
             } else {
-                Vec3 n = t.Normal().Normalized();
+                Vec3 n = t.UnitNormal();
+                if (n.SqrMagnitude() == 0) n = Vec3::Up(); // corners on one line: no face to go by
                 // Crossing the triangle: push towards the side holding most of the segment.
                 float side = Vec3::Dot((a + b) * 0.5f - t.a, n);
                 normal = side >= 0 ? n : -n;
@@ -227,7 +228,7 @@ bool Overlap(const ColliderShape& A, const ColliderShape& B, ContactPoint& conta
         Vec3 p = shapes::ClosestPointOnBox(q, A.box);
         contact.point = (p + q) * 0.5f;
         Vec3 n = A.box.center - B.box.center;
-        contact.normal = n.SqrMagnitude() > 1e-12f ? n.Normalized() : Vec3::Up();
+        contact.normal = n.Magnitude() > 1e-5f ? n.Normalized() : Vec3::Up();
         contact.separation = -(p - q).Magnitude();
         return true;
     }
@@ -245,7 +246,8 @@ bool Overlap(const ColliderShape& A, const ColliderShape& B, ContactPoint& conta
         if (dd < best) {
             best = dd;
             contact.point = q;
-            Vec3 n = t.Normal().Normalized();
+            Vec3 n = t.UnitNormal();
+            if (n.SqrMagnitude() == 0) n = Vec3::Up();
             if (Vec3::Dot(box.box.center - t.a, n) < 0) n = -n;
             contact.normal = flip ? -n : n;
             contact.separation = 0;

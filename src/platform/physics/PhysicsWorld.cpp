@@ -19,6 +19,15 @@ constexpr int kMaxCellsPerCollider = 64; // larger colliders (ground, areas, lon
 constexpr float kCellSlack = 1e-3f;      // grows bounds before binning so that rounding never loses a cell
 constexpr int kMaxBoundsCells = 4096;    // a bigger bounds query scans the list instead
 
+/// The query's direction of unit length. A direction that already is one (to float precision) is kept bit for
+/// bit: renormalising it in float would turn it by up to 1e-7 rad, which is 5e-4 units at 5,000 away.
+Vec3 UnitDirection(Vec3 dir) {
+    double len = std::sqrt(double(dir.x) * dir.x + double(dir.y) * dir.y + double(dir.z) * dir.z);
+    if (!(len > 1e-5)) return {};
+    if (std::fabs(len - 1) < 1e-6) return dir;
+    return {float(dir.x / len), float(dir.y / len), float(dir.z / len)};
+}
+
 bool RayHitsBounds(Vec3 o, Vec3 d, const Bounds& b, float maxT, float grow) {
     float t0 = 0, t1 = maxT;
     const float lo[3] = {b.min.x - grow, b.min.y - grow, b.min.z - grow};
@@ -68,11 +77,7 @@ template <class Fn> void SendTo(GameObject& object, Fn&& fn) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), buckets_(kBucketCount) {
     for (uint32_t& m : meets_)
         m = ~0u;
-    auto previous = engine.hooks.physicsStep;
-    engine.hooks.physicsStep = [this, previous] {
-        if (previous) previous();
-        Step();
-    };
+    hook_ = engine.hooks.physicsStep.Add([this] { Step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -312,7 +317,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDist
                            QueryTriggerInteraction q) {
     Sync();
     lastCandidates_ = 0;
-    Vec3 d = dir.Normalized();
+    Vec3 d = UnitDirection(dir);
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
     bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
     bool found = false;
@@ -335,7 +340,7 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out
     Sync();
     out.clear();
     lastCandidates_ = 0;
-    Vec3 d = dir.Normalized();
+    Vec3 d = UnitDirection(dir);
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return 0;
     bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
     Traverse(origin, d, maxDistance, 0.0f, false, [&](Collider& c, float maxT) {
@@ -354,7 +359,7 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 dir, RaycastHit& h
                               int layerMask, QueryTriggerInteraction q) {
     Sync();
     lastCandidates_ = 0;
-    Vec3 d = dir.Normalized();
+    Vec3 d = UnitDirection(dir);
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0) || !(radius >= 0)) return false;
     bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
     bool found = false;
@@ -379,7 +384,7 @@ int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 dir, std::vector
     Sync();
     out.clear();
     lastCandidates_ = 0;
-    Vec3 d = dir.Normalized();
+    Vec3 d = UnitDirection(dir);
     if (d.SqrMagnitude() == 0 || !(maxDistance >= 0) || !(radius >= 0)) return 0;
     bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
     Traverse(origin, d, maxDistance, radius, false, [&](Collider& c, float maxT) {

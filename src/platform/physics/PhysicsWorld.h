@@ -105,6 +105,7 @@ private:
     template <class Visit> void VisitBounds(const Bounds& box, Visit&& visit);
 
     Engine& engine_;
+    FrameHook::Handle hook_;
     PhysicsSettings settings_;
     uint32_t meets_[32];
     std::set<std::pair<uint64_t, uint64_t>> ignoredPairs_; ///< by the two collider ids, lower first

@@ -16,6 +16,89 @@ float Dot(Vec3 a, Vec3 b) {
     return Vec3::Dot(a, b);
 }
 
+// Double-precision vectors for the tests that lose too much in float: quadratics solved far from the shape,
+// and thin triangles whose edges are nearly parallel.
+struct D3 {
+    double x = 0, y = 0, z = 0;
+    D3() = default;
+    D3(double x_, double y_, double z_) : x(x_), y(y_), z(z_) {}
+    explicit D3(Vec3 v) : x(v.x), y(v.y), z(v.z) {}
+    D3 operator+(D3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    D3 operator-(D3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    D3 operator*(double s) const { return {x * s, y * s, z * s}; }
+    Vec3 ToFloat() const { return {float(x), float(y), float(z)}; }
+};
+double Dot(D3 a, D3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+D3 Cross(D3 a, D3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+/// `v` scaled to unit length; (0, 0, 0) only for the zero vector.
+D3 Unit(D3 v) {
+    double len = std::sqrt(Dot(v, v));
+    return len > 0 ? v * (1.0 / len) : D3{};
+}
+/// The unnormalised front normal, from differences taken in double.
+D3 CrossNormal(const Triangle& tri) {
+    D3 a(tri.a);
+    return Cross(D3(tri.b) - a, D3(tri.c) - a);
+}
+
+// The first point at which the ray from `o` along unit `d` meets the sphere, as t and the outward unit
+// normal there. The quadratic is solved from the ray's closest approach to the centre, where it is well
+// conditioned whatever the origin's distance.
+bool RaySphereD(D3 o, D3 d, D3 c, double r, double maxT, double& t, D3& normal) {
+    D3 m = o - c;
+    double rr = r * r, b = Dot(m, d);
+    if (Dot(m, m) < rr || b > 0) return false; // inside, or outside and heading away
+    D3 q = m - d * b;                          // closest approach, relative to the centre
+    double h = rr - Dot(q, q);
+    if (h < 0) return false;
+    t = std::max(0.0, -b - std::sqrt(h));
+    if (t > maxT) return false;
+    normal = Unit(m + d * t);
+    if (Dot(normal, normal) == 0) normal = d * -1.0;
+    return true;
+}
+
+bool RayCapsuleD(D3 o, D3 d, D3 a, D3 b, double r, double maxT, double& t, D3& normal) {
+    D3 ba = b - a;
+    double baba = Dot(ba, ba);
+    double s = baba > 0 ? std::clamp(Dot(o - a, ba) / baba, 0.0, 1.0) : 0.0;
+    D3 off = o - (a + ba * s);
+    if (Dot(off, off) < r * r) return false; // starts inside
+    // Solve from the ray's closest approach to the core's middle.
+    double t0 = Dot((a + b) * 0.5 - o, d);
+    D3 oa = o + d * t0 - a;
+    double bard = Dot(ba, d), baoa = Dot(ba, oa), rdoa = Dot(d, oa), oaoa = Dot(oa, oa);
+    double A = baba - bard * bard;
+    if (baba > 0 && A > 1e-12 * baba) {
+        double B = baba * rdoa - baoa * bard;
+        double C = baba * oaoa - baoa * baoa - r * r * baba;
+        double h = B * B - A * C;
+        if (h >= 0) {
+            double tl = (-B - std::sqrt(h)) / A;
+            double y = baoa + tl * bard;
+            if (t0 + tl >= 0 && y > 0 && y < baba) {
+                if (t0 + tl > maxT) return false;
+                t = t0 + tl;
+                normal = Unit(oa + d * tl - ba * (y / baba));
+                return true;
+            }
+        }
+    }
+    double ta = 0, tb = 0;
+    D3 na, nb;
+    bool okA = RaySphereD(o, d, a, r, maxT, ta, na);
+    bool okB = baba > 0 && RaySphereD(o, d, b, r, maxT, tb, nb);
+    if (!okA && !okB) return false;
+    bool useA = okA && (!okB || ta <= tb);
+    t = useA ? ta : tb;
+    normal = useA ? na : nb;
+    return true;
+}
+
 float Component(Vec3 v, int i) {
     return i == 0 ? v.x : (i == 1 ? v.y : v.z);
 }
@@ -28,13 +111,14 @@ Vec3 Along(int i, float v) {
     return UnitAxis(i) * v;
 }
 
+// Barycentric test from cross products in double: the Gram determinant of a sliver cancels away in float.
 bool PointInTriangle(Vec3 p, const Triangle& tri) {
-    Vec3 v0 = tri.b - tri.a, v1 = tri.c - tri.a, v2 = p - tri.a;
-    float d00 = Dot(v0, v0), d01 = Dot(v0, v1), d11 = Dot(v1, v1), d20 = Dot(v2, v0), d21 = Dot(v2, v1);
-    float den = d00 * d11 - d01 * d01;
-    if (std::fabs(den) < 1e-20f) return false;
-    float v = (d11 * d20 - d01 * d21) / den;
-    float w = (d00 * d21 - d01 * d20) / den;
+    D3 a(tri.a), ab = D3(tri.b) - a, ac = D3(tri.c) - a, ap = D3(p) - a;
+    D3 n = Cross(ab, ac);
+    double nn = Dot(n, n);
+    if (nn == 0) return false;
+    double v = Dot(Cross(ap, ac), n) / nn;
+    double w = Dot(Cross(ab, ap), n) / nn;
     return v >= -kEdgeSlack && w >= -kEdgeSlack && v + w <= 1 + kEdgeSlack;
 }
 
@@ -78,50 +162,29 @@ Vec3 Box::Axis(int i) const {
     return rotation * UnitAxis(i);
 }
 
+Vec3 Triangle::UnitNormal() const {
+    return Unit(CrossNormal(*this)).ToFloat();
+}
+
 // ---------------------------------------------------------------- rays
 
 bool RaySphere(Vec3 o, Vec3 d, Vec3 c, float r, float maxT, SurfaceHit& hit) {
-    Vec3 m = o - c;
-    float b = Dot(m, d);
-    float cc = Dot(m, m) - r * r;
-    if (cc < 0 || b > 0) return false; // inside, or outside and heading away
-    float disc = b * b - cc;
-    if (disc < 0) return false;
-    float t = std::max(0.0f, -b - std::sqrt(disc));
-    if (t > maxT) return false;
-    hit.t = t;
-    hit.point = o + d * t;
-    hit.normal = r > 0 ? (hit.point - c) / r : -d;
+    double t;
+    D3 n, dd = Unit(D3(d));
+    if (!RaySphereD(D3(o), dd, D3(c), r, maxT, t, n)) return false;
+    hit.t = float(t);
+    hit.point = (D3(o) + dd * t).ToFloat();
+    hit.normal = n.ToFloat();
     return true;
 }
 
 bool RayCapsule(Vec3 o, Vec3 d, Vec3 a, Vec3 b, float r, float maxT, SurfaceHit& hit) {
-    Vec3 cp = ClosestPointOnSegment(o, a, b);
-    if ((o - cp).SqrMagnitude() < r * r) return false;
-    Vec3 ba = b - a, oa = o - a;
-    float baba = Dot(ba, ba), bard = Dot(ba, d), baoa = Dot(ba, oa), rdoa = Dot(d, oa), oaoa = Dot(oa, oa);
-    float A = baba - bard * bard;
-    if (baba > 0 && A > 1e-7f * baba) {
-        float B = baba * rdoa - baoa * bard;
-        float C = baba * oaoa - baoa * baoa - r * r * baba;
-        float h = B * B - A * C;
-        if (h >= 0) {
-            float t = (-B - std::sqrt(h)) / A;
-            float y = baoa + t * bard;
-            if (t >= 0 && y > 0 && y < baba) {
-                if (t > maxT) return false;
-                hit.t = t;
-                hit.point = o + d * t;
-                hit.normal = (hit.point - (a + ba * (y / baba))).Normalized();
-                return true;
-            }
-        }
-    }
-    SurfaceHit ha, hb;
-    bool okA = RaySphere(o, d, a, r, maxT, ha);
-    bool okB = baba > 0 && RaySphere(o, d, b, r, maxT, hb);
-    if (!okA && !okB) return false;
-    hit = okA && (!okB || ha.t <= hb.t) ? ha : hb;
+    double t;
+    D3 n, dd = Unit(D3(d));
+    if (!RayCapsuleD(D3(o), dd, D3(a), D3(b), r, maxT, t, n)) return false;
+    hit.t = float(t);
+    hit.point = (D3(o) + dd * t).ToFloat();
+    hit.normal = n.ToFloat();
     return true;
 }
 
@@ -137,26 +200,27 @@ bool RayBox(Vec3 o, Vec3 d, const Box& box, float maxT, SurfaceHit& hit) {
 }
 
 bool RayTriangle(Vec3 o, Vec3 d, const Triangle& tri, float maxT, bool backFaces, SurfaceHit& hit) {
-    Vec3 e1 = tri.b - tri.a, e2 = tri.c - tri.a;
-    Vec3 n = Vec3::Cross(e1, e2);
-    float dn = Dot(d, n);
+    // In double: on a sliver the determinant and the barycentric numerators cancel away in float.
+    D3 a(tri.a), e1 = D3(tri.b) - a, e2 = D3(tri.c) - a, dd = Unit(D3(d));
+    D3 n = Cross(e1, e2);
+    double dn = Dot(dd, n);
     if (!backFaces && dn >= 0) return false;
-    Vec3 p = Vec3::Cross(d, e2);
-    float det = Dot(e1, p);
-    if (std::fabs(det) < 1e-14f) return false;
-    float inv = 1.0f / det;
-    Vec3 s = o - tri.a;
-    float u = Dot(s, p) * inv;
+    D3 p = Cross(dd, e2);
+    double det = Dot(e1, p);
+    if (det == 0) return false;
+    double inv = 1.0 / det;
+    D3 s = D3(o) - a;
+    double u = Dot(s, p) * inv;
     if (u < -kEdgeSlack || u > 1 + kEdgeSlack) return false;
-    Vec3 q = Vec3::Cross(s, e1);
-    float v = Dot(d, q) * inv;
+    D3 q = Cross(s, e1);
+    double v = Dot(dd, q) * inv;
     if (v < -kEdgeSlack || u + v > 1 + kEdgeSlack) return false;
-    float t = Dot(e2, q) * inv;
+    double t = Dot(e2, q) * inv;
     if (t < 0 || t > maxT) return false;
-    hit.t = t;
-    hit.point = o + d * t;
-    Vec3 un = n.Normalized();
-    hit.normal = dn < 0 ? un : -un;
+    hit.t = float(t);
+    hit.point = (D3(o) + dd * t).ToFloat();
+    D3 un = Unit(n);
+    hit.normal = (dn < 0 ? un : un * -1.0).ToFloat();
     return true;
 }
 
@@ -216,19 +280,21 @@ bool SweepSphereBox(Vec3 o, Vec3 d, float r, const Box& box, float maxT, Surface
 bool SweepSphereTriangle(Vec3 o, Vec3 d, float r, const Triangle& tri, float maxT, bool backFaces,
                          SurfaceHit& hit) {
     if ((ClosestPointOnTriangle(o, tri) - o).SqrMagnitude() < r * r) return false;
-    Vec3 n = tri.Normal().Normalized();
-    float s = Dot(o - tri.a, n);
+    // The face's plane in double, so that a sliver still has its true normal (a truly degenerate triangle
+    // has none and is met by its edges only).
+    D3 n = Unit(CrossNormal(tri)), dd = Unit(D3(d));
+    double s = Dot(D3(o) - D3(tri.a), n);
     if (!backFaces && s < 0) return false; // the sphere starts behind the face
-    float dn = Dot(d, n);
+    double dn = Dot(dd, n);
     if ((s >= 0 && dn < 0) || (s < 0 && dn > 0)) {
-        float side = s >= 0 ? 1.0f : -1.0f;
-        float t = (std::fabs(s) - r) / std::fabs(dn);
+        double side = s >= 0 ? 1.0 : -1.0;
+        double t = (std::fabs(s) - r) / std::fabs(dn);
         if (t >= 0 && t <= maxT) {
-            Vec3 contact = o + d * t - n * (side * r);
+            Vec3 contact = (D3(o) + dd * t - n * (side * r)).ToFloat();
             if (PointInTriangle(contact, tri)) {
-                hit.t = t;
+                hit.t = float(t);
                 hit.point = contact;
-                hit.normal = n * side;
+                hit.normal = (n * side).ToFloat();
                 return true;
             }
         }

@@ -21,6 +21,9 @@ struct Triangle {
     Vec3 a, b, c;
     /// Front-face normal (clockwise winding seen from the front), not normalised.
     Vec3 Normal() const { return Vec3::Cross(b - a, c - a); }
+    /// The front-face normal of unit length, computed in double so that slivers get theirs too; (0, 0, 0)
+    /// only for a triangle whose corners lie on one line.
+    Vec3 UnitNormal() const;
 };
 
 struct SurfaceHit {

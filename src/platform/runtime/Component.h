@@ -1,6 +1,7 @@
 #pragma once
 // A piece of behaviour or data on a scene object, with the lifecycle hooks the frame loop calls.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,13 +37,17 @@ public:
     template <class T> T* GetComponentInParent() const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-    // Lifecycle, all empty by default.
-    virtual void Awake() {}       ///< at creation
-    virtual void OnEnable() {}    ///< when enabled
-    virtual void Start() {}       ///< before its first frame
-    virtual void Update() {}      ///< every frame
-    virtual void LateUpdate() {}  ///< late in every frame
-    virtual void FixedUpdate() {} ///< every physics step (0.02 s)
+    /// The per-frame hooks, as bits.
+    enum Phase : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+
+    // Lifecycle, all empty by default. The empty per-frame bodies also tell the engine that the type has no
+    // such hook, so it stops calling it: an override never calls them.
+    virtual void Awake() {}                                       ///< at creation
+    virtual void OnEnable() {}                                    ///< when enabled
+    virtual void Start() {}                                       ///< before its first frame
+    virtual void Update() { absentPhases_ |= kUpdate; }           ///< every frame
+    virtual void LateUpdate() { absentPhases_ |= kLateUpdate; }   ///< late in every frame
+    virtual void FixedUpdate() { absentPhases_ |= kFixedUpdate; } ///< every physics step (0.02 s)
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -67,6 +72,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; ///< OnEnable ran and OnDisable has not
     bool destroyQueued_ = false;
+    uint8_t listedPhases_ = 0; ///< the engine's phase lists that hold this component
+    uint8_t absentPhases_ = 0; ///< per-frame hooks the type turned out not to have
+    uint64_t order_ = 0;       ///< creation number: phases call components in this order
 };
 
 /// Implements `Clone` with the type's copy constructor.

@@ -54,6 +54,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 void Engine::Register(Component& c) {
+    c.order_ = nextOrder_++;
     components_.push_back(&c);
     pendingStart_.push_back(&c);
 }
@@ -93,8 +94,10 @@ void Engine::EndBuild() {
 void Engine::MarkDestroyedTree(GameObject& o) {
     for (Transform* child : o.transform().children())
         if (child->gameObject().IsAlive()) MarkDestroyedTree(child->gameObject());
-    for (auto& c : o.components_)
+    for (auto& c : o.components_) {
         c->MarkDestroyed();
+        UpdatePhases(*c);
+    }
     o.MarkDestroyed();
 }
 
@@ -113,6 +116,7 @@ void Engine::Destroy(Component& component) {
     if (!component.IsAlive() || component.destroyQueued_) return;
     component.destroyQueued_ = true;
     component.MarkDestroyed();
+    UpdatePhases(component);
     componentDestroyQueue_.push_back(&component);
 }
 
@@ -176,6 +180,7 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, Clo
     made.push_back(&copy);
     copy.layer_ = original.layer_;
     copy.activeSelf_ = original.activeSelf_;
+    copy.RefreshActiveInHierarchy();
     map.pairs.emplace_back(&original, &copy);
     map.pairs.emplace_back(&original.transform(), &copy.transform());
     const Transform& ot = original.transform();
@@ -245,6 +250,26 @@ GameObject* Engine::FindByPath(const std::string& path) const {
 
 // ---------------------------------------------------------------- frame
 
+void Engine::UpdatePhases(Component& c) {
+    bool runs = c.started_ && c.enabled_ && c.IsAlive() && c.gameObject_->activeInHierarchy_;
+    uint8_t wanted = runs ? uint8_t(~c.absentPhases_ &
+                                    (Component::kFixedUpdate | Component::kUpdate | Component::kLateUpdate))
+                          : uint8_t(0);
+    uint8_t change = wanted ^ c.listedPhases_;
+    if (!change) return;
+    auto apply = [&](Component::Phase phase, PhaseList& list) {
+        if (!(change & phase)) return;
+        if (wanted & phase)
+            list.Insert(c.order_, &c);
+        else
+            list.Remove(c.order_);
+    };
+    apply(Component::kFixedUpdate, fixedUpdates_);
+    apply(Component::kUpdate, updates_);
+    apply(Component::kLateUpdate, lateUpdates_);
+    c.listedPhases_ = wanted;
+}
+
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
     // Start may add components: they start next frame.
@@ -252,6 +277,7 @@ void Engine::RunStarts() {
     for (Component* c : batch) {
         if (!c->IsAlive() || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        UpdatePhases(*c);
         c->Start();
     }
     std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive() || c->started_; });
@@ -260,12 +286,11 @@ void Engine::RunStarts() {
 void Engine::RunFixedStep() {
     float saved = time.deltaTime;
     time.deltaTime = TimeState::kFixedDeltaTime;
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
-    if (hooks.physicsStep) hooks.physicsStep();
+    fixedUpdates_.Run([this](Component& c) {
+        c.FixedUpdate();
+        if (c.absentPhases_ & Component::kFixedUpdate) UpdatePhases(c);
+    });
+    hooks.physicsStep();
     time.deltaTime = saved;
 }
 
@@ -344,6 +369,23 @@ coro::suspend_always Routine::promise_type::await_transform(Seconds s) {
     return {};
 }
 
+// One frame, in this order (a paused frame, see GamePause, only renders and ends: steps 9 and 10):
+//  1. time: deltaTime is the real frame time clamped to 0.1 s; time advances.
+//  2. Start of every component enabled since and not yet started, in creation order.
+//  3. fixed steps of 0.02 s, as many as the accumulated time allows (at most 5): each runs FixedUpdate of the
+//     running components (deltaTime reads 0.02), then hooks.physicsStep (the physics world's step and its
+//     trigger and collision events).
+//  4. hooks.input.
+//  5. Update of the running components.
+//  6. callbacks queued for the next frame, then routines whose wait has ended, in start order.
+//  7. hooks.tweens (the tween runner), then hooks.animators (the animator runner).
+//  8. LateUpdate of the running components.
+//  9. hooks.render (not headless).
+// 10. end of frame: destroyed objects are freed after OnDisable and OnDestroy; a requested scene load builds
+//     the new scene, whose Starts run at step 2 of the next frame.
+// "Running" means started, enabled, alive and active in the hierarchy; the phases call them in creation order
+// from lists the engine keeps as those states change. Each hook calls its callbacks in the order they were
+// added.
 void Engine::Frame(float realDeltaSeconds) {
     // The current engine is restored however the frame ends (a content error may escape it).
     struct CurrentScope {
@@ -355,7 +397,7 @@ void Engine::Frame(float realDeltaSeconds) {
     // A paused frame only draws and ends: time, physics and the game's own work wait for the resume.
     if (const GamePause* pause = Find<GamePause>(); pause && pause->paused()) {
         time.deltaTime = time.unscaledDeltaTime = 0;
-        if (hooks.render) hooks.render();
+        hooks.render();
         EndOfFrame();
         return;
     }
@@ -377,26 +419,24 @@ void Engine::Frame(float realDeltaSeconds) {
     if (fixedAccumulator_ > TimeState::kFixedDeltaTime)
         fixedAccumulator_ = 0; // too far behind: drop the rest
     // 4. input
-    if (hooks.input) hooks.input();
+    hooks.input();
     // 5. Update
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
-    }
+    updates_.Run([this](Component& c) {
+        c.Update();
+        if (c.absentPhases_ & Component::kUpdate) UpdatePhases(c);
+    });
     // 6. routines
     RunRoutines();
     // 7. tweens, animators
-    if (hooks.tweens) hooks.tweens();
-    if (hooks.animators) hooks.animators();
+    hooks.tweens();
+    hooks.animators();
     // 8. LateUpdate
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-    }
+    lateUpdates_.Run([this](Component& c) {
+        c.LateUpdate();
+        if (c.absentPhases_ & Component::kLateUpdate) UpdatePhases(c);
+    });
     // 9. render
-    if (hooks.render) hooks.render();
+    hooks.render();
     // 10. end of frame
     EndOfFrame();
     ++time.frameCount;

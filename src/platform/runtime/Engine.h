@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/runtime/FrameHook.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/PhaseList.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Routine.h"
 #include "platform/runtime/Time.h"
@@ -28,13 +30,14 @@ struct CloneMap {
     template <class T> Ref<T> Map(const Ref<T>& original) const { return Ref<T>(Map(original.Get())); }
 };
 
-/// Work the platform plugs into fixed places of the frame.
+/// Work the platform plugs into fixed places of the frame (see `Engine::Frame` for the whole order). Each
+/// place holds any number of callbacks, called in the order they were added.
 struct FrameHooks {
-    std::function<void()> physicsStep; ///< after the FixedUpdates of one step
-    std::function<void()> input;       ///< before Update
-    std::function<void()> tweens;      ///< after routines
-    std::function<void()> animators;   ///< after tweens
-    std::function<void()> render;      ///< after LateUpdate (not headless)
+    FrameHook physicsStep; ///< after the FixedUpdates of one step
+    FrameHook input;       ///< before Update
+    FrameHook tweens;      ///< after routines
+    FrameHook animators;   ///< after tweens
+    FrameHook render;      ///< after LateUpdate (not headless)
 };
 
 /// A per-engine service of the platform (physics world, tween runner, renderer's scene…), made on first use
@@ -156,12 +159,16 @@ public:
 private:
     friend class GameObject;
     friend class Transform;
+    friend class Component;
     struct RoutineSlot {
         std::shared_ptr<LifeToken> host;
         Routine::Handle handle;
     };
 
     void Register(Component& c);
+    /// Puts `c` in, or takes it out of, the phase lists after its started, enabled, alive or active state
+    /// changed, or after a call showed that its type lacks a hook.
+    void UpdatePhases(Component& c);
     void Awaken(GameObject& object);
     void MarkDestroyedTree(GameObject& object);
     void RunStarts();
@@ -176,6 +183,8 @@ private:
     std::vector<std::type_index> subsystemOrder_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; ///< creation order
+    PhaseList fixedUpdates_, updates_, lateUpdates_;
+    uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -14,16 +14,22 @@ GameObject::~GameObject() {
     MarkDestroyed();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const Transform* parent = transform_->parent();
+    bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return; // the descendants already agree
+    activeInHierarchy_ = now;
+    for (auto& c : components_)
+        engine_->UpdatePhases(*c);
+    for (Transform* child : transform_->children())
+        child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy();
     activeSelf_ = value;
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     if (was != now && engine_->buildDepth_ == 0) PropagateActive(now);
 }
@@ -64,6 +70,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    if (started_) gameObject_->engine().UpdatePhases(*this);
     if (!awoken_ || !IsAlive() || !gameObject_->activeInHierarchy()) return;
     if (value && !enabledCalled_)
         enabledCalled_ = true, OnEnable();

@@ -22,7 +22,7 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activating runs OnEnable (and Awake the first time) of the components that become active; deactivating
     /// runs OnDisable.
     void SetActive(bool value);
@@ -88,11 +88,15 @@ private:
     friend class Transform;
     Component& Attach(std::unique_ptr<Component> component);
     void PropagateActive(bool becameActive);
+    /// Recomputes the kept `activeInHierarchy` of this object and its descendants after its own flag or its
+    /// parent changed, and tells the engine which of their components now run.
+    void RefreshActiveInHierarchy();
 
     Engine* engine_;
     std::string name_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true; ///< activeSelf of this object and all its ancestors, kept up to date
     int scene_ = -1;
     bool survives_ = false;
     bool destroyQueued_ = false;

@@ -96,6 +96,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     DetachFromParent();
     parent_ = newParent;
     if (newParent) newParent->children_.push_back(this);
+    gameObject().RefreshActiveInHierarchy();
     if (keepWorld) {
         if (newParent) {
             Vec3 ps = newParent->lossyScale();

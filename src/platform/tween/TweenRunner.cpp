@@ -8,12 +8,10 @@ namespace rt {
 TweenRunner::TweenRunner(Engine& engine) : engine_(engine) {
     tweens_.reserve(64);
     incoming_.reserve(64);
-    engine_.hooks.tweens = [this] { Update(engine_.time.deltaTime); };
+    hook_ = engine_.hooks.tweens.Add([this] { Update(engine_.time.deltaTime); });
 }
 
-TweenRunner::~TweenRunner() {
-    engine_.hooks.tweens = nullptr;
-}
+TweenRunner::~TweenRunner() = default;
 
 void TweenRunner::Add(std::shared_ptr<TweenCore> tween) {
     if (tween) incoming_.push_back(std::move(tween));

@@ -11,7 +11,7 @@ namespace rt {
 
 class TweenRunner final : public Subsystem {
 public:
-    /// Installs itself in `engine.hooks.tweens`.
+    /// Adds itself to `engine.hooks.tweens`.
     explicit TweenRunner(Engine& engine);
     ~TweenRunner() override;
 
@@ -28,6 +28,7 @@ public:
 
 private:
     Engine& engine_;
+    FrameHook::Handle hook_;
     std::vector<std::shared_ptr<TweenCore>> tweens_;
     std::vector<std::shared_ptr<TweenCore>> incoming_; ///< added since the last update began
 };

@@ -86,7 +86,7 @@ public:
 
     /// Stops every tween: a post's pop swells its collider, which would lay extra bend points and make the
     /// geometry of a test depend on animation timing.
-    void FreezeTweens() { engine.hooks.tweens = nullptr; }
+    void FreezeTweens() { engine.hooks.tweens.Clear(); }
 
     /// A post on layer "wrapper" with a capsule collider and a follower.
     Orvo::RopeWrapperBase& RopePost(rt::Vec3 pos, float radius = 0.3f) {

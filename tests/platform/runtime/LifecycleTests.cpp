@@ -29,11 +29,10 @@ struct Ticker : Probe {
 TEST(Lifecycle, OneFrameRunsEveryPhaseInItsPlaceAndObjectsInCreationOrder) {
     Journal j;
     rt::Engine e;
-    e.hooks.physicsStep = [&] { j.Add("physics"); };
-    e.hooks.input = [&] { j.Add("input"); };
-    e.hooks.tweens = [&] { j.Add("tweens"); };
-    e.hooks.animators = [&] { j.Add("animators"); };
-    e.hooks.render = [&] { j.Add("render"); };
+    rt::FrameHook::Handle hooks[] = {
+        e.hooks.physicsStep.Add([&] { j.Add("physics"); }), e.hooks.input.Add([&] { j.Add("input"); }),
+        e.hooks.tweens.Add([&] { j.Add("tweens"); }), e.hooks.animators.Add([&] { j.Add("animators"); }),
+        e.hooks.render.Add([&] { j.Add("render"); })};
     e.CreateObject("A").AddComponent<Ticker>(j, "A");
     e.CreateObject("B").AddComponent<Probe>(j, "B");
     EXPECT_EQ(j.Take(), (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"})) << "at creation";
@@ -189,4 +188,48 @@ TEST(Lifecycle, InactiveAtCreationAwakesOnActivationAndStartsNextFrame) {
     e.Frame(kDt);
     EXPECT_EQ(j.Take()[0], "Q.Start");
     EXPECT_EQ(p.updates, 2);
+}
+
+TEST(Lifecycle, SwitchesDuringAPassTakeEffectAtEachComponentsTurn) {
+    // Each phase calls whoever runs when its turn in creation order comes: a component switched on behind the
+    // one being called runs in this pass, one switched on before it waits for the next frame.
+    Journal j;
+    rt::Engine e;
+    Probe& a = e.CreateObject("A").AddComponent<Probe>(j, "A");
+    Probe& b = e.CreateObject("B").AddComponent<Probe>(j, "B");
+    rt::GameObject& holder = e.CreateObject("H");
+    Probe& c = e.CreateObject("C").AddComponent<Probe>(j, "C");
+    Probe& d = e.CreateObject("D").AddComponent<Probe>(j, "D");
+    e.Frame(kDt);
+    a.SetEnabled(false);
+    d.SetEnabled(false);
+    j.Take();
+
+    b.onUpdate = [&](Probe& self) {
+        self.onUpdate = nullptr;
+        a.SetEnabled(true);  // before B: next frame
+        d.SetEnabled(true);  // after B: this pass
+        c.SetEnabled(false); // after B: skipped in this pass
+    };
+    e.Frame(kDt);
+    EXPECT_EQ(j.Take(), (Lines{"B.FixedUpdate", "C.FixedUpdate", "B.Update", "A.OnEnable", "D.OnEnable",
+                               "C.OnDisable", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"}));
+
+    // Going under an inactive parent stops the hooks (without OnDisable), and coming back resumes them.
+    holder.SetActive(false);
+    c.SetEnabled(true);
+    j.Take();
+    d.transform().SetParent(&holder.transform());
+    e.Frame(kDt);
+    EXPECT_EQ(j.Take(), (Lines{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update", "B.Update",
+                               "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}));
+    d.transform().SetParent(nullptr);
+    b.onUpdate = [&](Probe& self) {
+        self.onUpdate = nullptr;
+        e.Destroy(c.gameObject()); // destroyed behind B: no more hooks
+    };
+    e.Frame(kDt);
+    EXPECT_EQ(j.Take(), (Lines{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate", "A.Update",
+                               "B.Update", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate",
+                               "C.OnDisable", "C.OnDestroy", "C.freed"}));
 }
