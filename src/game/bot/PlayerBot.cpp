@@ -5,7 +5,10 @@
 
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
+#include "game/bot/BotGeometry.h"
+#include "game/characters/CharacterWinLoseHandler.h"
 #include "game/core/StateHandler.h"
+#include "game/hud/RaceManager.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
 #include "platform/render/MeshFilter.h"
@@ -14,47 +17,226 @@
 
 namespace Orvo {
 
+using namespace Bot;
+
 namespace {
-constexpr float kLeg = 5.5f;         ///< world units out and across
-constexpr int kMaxFramesOnLeg = 240; ///< give up a leg blocked by posts after 4 s
+/// Every straight stretch keeps at least this far from the own rope (the sensor reaches 0.75 ahead of the
+/// character and the rope is 0.25 wide), world units.
+constexpr float kClearance = 1.2f;
+/// The stretch of the own rope next to the character that its end box covers, world units.
+constexpr float kRopeEndIgnored = 2.0f;
+/// An opponent's head this near the own rope, now or within a second of running straight on, sends the
+/// player home, world units.
+constexpr float kDangerDistance = 1.8f;
+constexpr float kRivalSpeed = 6.0f; ///< world units per second
+/// Opponents' ropes are hunted this near the player, and this near the own area, world units.
+constexpr float kHuntRange = 8.0f;
+constexpr float kHuntFromHome = 9.0f;
+/// A loop is planned only this far from every opponent (less and less strictly the longer it waits).
+constexpr float kLoopSafety = 6.0f;
+constexpr float kLoopSafetyLeast = 3.0f;
+/// Return points lie this far inside the own outline, world units.
+constexpr float kInward = 1.5f;
+/// A waypoint counts as reached this near, world units.
+constexpr float kReached = 0.6f;
+/// Loops stay within this square around the field's centre, world units.
+constexpr float kFieldHalf = 22.0f;
+constexpr int kLoopCandidates = 24;
+constexpr int kReturnCandidates = 64;
 } // namespace
 
-void PlayerBot::Plan(rt::Engine& engine, rt::Vec3 from) {
-    if (!seeded_) random_.Seed(engine.seed() ^ 0x5eedull), seeded_ = true;
-    heading_ += 70.0f + random_.Range(0.0f, 40.0f);
-    float a = heading_ * rt::kDeg2Rad;
-    rt::Vec3 out{std::sin(a), 0, std::cos(a)};
-    rt::Vec3 across{std::sin(a + 1.5707964f), 0, std::cos(a + 1.5707964f)};
-    rt::Vec3 home = player_->GetAreaCenter();
-    home.y = from.y;
-    // How far the area reaches that way: the loop starts just beyond it, so every loop closes new ground.
-    float reach = 0;
-    if (auto* filter = player_->areaMesh->GetComponent<rt::MeshFilter>(); filter && filter->sharedMesh)
+void PlayerBot::Look(rt::Engine& engine) {
+    at_ = Flat(player_->transform().position());
+    inside_ = checker_->isInside();
+
+    outline_.clear();
+    if (auto* filter = player_->areaMesh ? player_->areaMesh->GetComponent<rt::MeshFilter>() : nullptr;
+        filter && filter->sharedMesh)
         for (const rt::Vec3& v : filter->sharedMesh->vertices)
-            reach = std::max(reach, rt::Vec3::Dot(rt::Vec3{v.x - home.x, 0, v.z - home.z}, out));
-    // Out, across, back in near where it left, then home: a loop that never crosses its own rope.
-    legs_[0] = home + out * (reach + kLeg);
-    legs_[1] = legs_[0] + across * kLeg;
-    legs_[2] = home + out * (reach * 0.7f);
-    legs_[3] = home;
-    home_ = home;
-    across_ = across;
-    leftArea_ = false;
-    leg_ = 0;
-    framesOnLeg_ = 0;
+            outline_.push_back(Flat(v));
+
+    // The own rope, without the stretch next to the character that touching does not count.
+    rope_.clear();
+    if (!inside_ && line_)
+        for (const RopePointPtr& p : line_->ropePoints)
+            rope_.push_back(Flat(p->pos));
+    if (!rope_.empty()) rope_.push_back(at_);
+    ropeFar_ = rope_;
+    for (float left = kRopeEndIgnored; ropeFar_.size() >= 2 && left > 0;) {
+        Vec2 end = ropeFar_.back(), before = ropeFar_[ropeFar_.size() - 2];
+        float len = (end - before).Magnitude();
+        if (len > left) {
+            ropeFar_.back() = end + (before - end) * (left / len);
+            break;
+        }
+        ropeFar_.pop_back();
+        left -= len;
+    }
+
+    rivals_.clear();
+    RaceManager* race = RaceManager::Instance();
+    if (!race) return;
+    for (const auto& c : race->characters) {
+        if (!c || c->GetComponent<CharacterAreaCreator>() == player_.Get()) continue;
+        Rival r;
+        const rt::Transform& t = c->transform();
+        r.heading = Normalised(Flat(t.forward()));
+        r.head = Flat(t.position()) + r.heading * 0.5f;
+        auto* checker = c->GetComponent<CharacterAreaChecker>();
+        auto* line = c->GetComponent<CharacterLineHandler>();
+        if (checker && !checker->isInside() && line && line->enabled()) {
+            for (const RopePointPtr& p : line->ropePoints)
+                r.rope.push_back(Flat(p->pos));
+            if (!r.rope.empty()) r.rope.push_back(Flat(t.position()));
+        }
+        rivals_.push_back(std::move(r));
+    }
+    (void)engine;
 }
 
-void PlayerBot::LeftArea(rt::Vec3 at) {
-    // The rope starts at a post near where the player left. The loop turns away from that post and comes back
-    // in just where it left, so the way back never crosses the rope's first stretch.
-    leftArea_ = true;
-    auto* line = player_->GetComponent<CharacterLineHandler>();
-    if (line && !line->ropePoints.empty()) {
-        rt::Vec3 anchor = line->ropePoints.front()->pos - at;
-        if (rt::Vec3::Dot(rt::Vec3{anchor.x, 0, anchor.z}, across_) > 0) legs_[1] = legs_[0] - across_ * kLeg;
+void PlayerBot::RefreshOutline() {
+    // The outline changes only when the area grows: the inward points are worked out once per outline.
+    if (outline_.size() == outlineSeen_.size() &&
+        std::equal(outline_.begin(), outline_.end(), outlineSeen_.begin()))
+        return;
+    outlineSeen_ = outline_;
+    normals_.assign(outline_.size(), Vec2{});
+    inward_.clear();
+    const size_t n = outline_.size();
+    if (n < 3) return;
+    for (size_t i = 0; i < n; ++i)
+        normals_[i] = OutwardNormal(outline_, i);
+    const size_t step = std::max<size_t>(1, n / kReturnCandidates);
+    for (size_t i = 0; i < n; i += step) {
+        if (normals_[i].SqrMagnitude() == 0) continue;
+        Vec2 p = outline_[i] - normals_[i] * kInward;
+        if (Inside(outline_, p)) inward_.push_back(p);
     }
-    rt::Vec3 inward = home_ - at;
-    legs_[2] = at + rt::Vec3{inward.x, 0, inward.z}.Normalized() * 1.0f;
+}
+
+bool PlayerBot::Clear(Vec2 from, Vec2 to) const {
+    return ropeFar_.size() < 2 || SegmentPolyline(from, to, ropeFar_) >= kClearance;
+}
+
+bool PlayerBot::InDanger() const {
+    if (rope_.size() < 2) return false;
+    for (const Rival& r : rivals_)
+        for (float t = 0; t <= 1.0f; t += 0.2f)
+            if (PointPolyline(r.head + r.heading * (kRivalSpeed * t), rope_) < kDangerDistance) return true;
+    return false;
+}
+
+bool PlayerBot::Hunt(Vec2 at, Vec2& target) const {
+    float best = kHuntRange;
+    bool found = false;
+    for (const Rival& r : rivals_)
+        for (size_t i = 0; i + 1 < r.rope.size(); ++i) {
+            Vec2 q = NearestOnSegment(at, r.rope[i], r.rope[i + 1]);
+            float d = (q - at).Magnitude();
+            if (d >= best || !Clear(at, q)) continue;
+            // Not so far from home that the way back is long.
+            if (!outline_.empty() && PointPolyline(q, outline_) > kHuntFromHome) continue;
+            best = d, found = true;
+            // Aim through the rope, not at it.
+            target = q + Normalised(q - at) * 1.5f;
+        }
+    return found;
+}
+
+bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
+    // Straight home where the rope leaves a clear way; otherwise home by one turn at a point around.
+    float best = INFINITY;
+    for (Vec2 p : inward_) {
+        float d = (p - at).Magnitude();
+        if (d < best && Clear(at, p)) best = d, target = p;
+    }
+    if (best < INFINITY) return true;
+    for (float r : {2.0f, 4.0f, 7.0f}) {
+        for (int k = 0; k < 16; ++k) {
+            float a = float(k) * (2 * 3.14159265f / 16);
+            Vec2 w = at + Vec2{std::cos(a), std::sin(a)} * r;
+            if (!Clear(at, w)) continue;
+            for (Vec2 p : inward_) {
+                float d = r + (p - w).Magnitude();
+                if (d < best && Clear(w, p)) best = d, target = w;
+            }
+        }
+        if (best < INFINITY) return true;
+    }
+    return false;
+}
+
+bool PlayerBot::Plan() {
+    const size_t n = outline_.size();
+    if (n < 3 || inward_.empty()) return false;
+    const float side = std::sqrt(PolygonArea(outline_));
+    const float out = std::clamp(0.5f * side, 3.5f, 8.0f), across = std::clamp(0.7f * side, 4.0f, 10.0f);
+    const float safety = std::max(kLoopSafetyLeast, kLoopSafety - float(waitFrames_) / 120.0f);
+    const size_t offset = size_t(random_.Range(0, int(n)));
+    float bestScore = -1;
+    for (int k = 0; k < kLoopCandidates; ++k) {
+        size_t i = (offset + size_t(k) * n / kLoopCandidates) % n;
+        Vec2 normal = normals_[i];
+        if (normal.SqrMagnitude() == 0) continue;
+        Vec2 e = outline_[i];
+        Vec2 s = random_.Value() < 0.5f ? Vec2{normal.y, -normal.x} : Vec2{-normal.y, normal.x};
+        Vec2 a = e + normal * out, b = a + s * across;
+        if (std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)}) > kFieldHalf) continue;
+        // Back in at the inward point nearest to where the loop comes back, well away from the way out.
+        Vec2 back = e + s * across, r{};
+        float nearest = INFINITY;
+        for (Vec2 p : inward_)
+            if (float d = (p - back).SqrMagnitude(); d < nearest) nearest = d, r = p;
+        if (std::sqrt(nearest) > across * 0.6f) continue;
+        if (SegmentSegment(b, r, e, a) < 2.0f) continue;
+        // The way out aims just beyond the border, where posts of the outline stand.
+        std::vector<Vec2> loop{e + normal * 1.0f, a, b, r};
+        float clearance = INFINITY;
+        for (const Rival& rival : rivals_)
+            for (float t = 0; t <= 1.0f; t += 0.25f)
+                clearance =
+                    std::min(clearance, PointPolyline(rival.head + rival.heading * (kRivalSpeed * t), loop));
+        if (clearance < safety) continue;
+        float score = std::min(clearance, 15.0f) + random_.Range(0.0f, 2.0f);
+        if (score > bestScore) bestScore = score, legs_ = std::move(loop);
+    }
+    if (bestScore < 0) return false;
+    leg_ = 0;
+    phase_ = Phase::Loop;
+    leftHome_ = false;
+    return true;
+}
+
+bool PlayerBot::Reached(Vec2 waypoint) const {
+    // A post standing on the waypoint keeps the player a little off it.
+    float d = (waypoint - at_).Magnitude();
+    return d < kReached || (d < 1.5f && stuckFrames_ > 10);
+}
+
+void PlayerBot::Go(Vec2 at, Vec2 target) {
+    Vec2 d = Normalised(target - at);
+    // Held up by a post (pressing into it, or sliding to and fro along it): step aside for a moment.
+    if ((at - lastAt_).Magnitude() < 0.3f)
+        ++stuckFrames_;
+    else
+        stuckFrames_ = 0, lastAt_ = at;
+    if (stuckFrames_ > 20 && sidestepFrames_ == 0) {
+        // Aside, or aside and back, whichever keeps clear of the rope.
+        float turn = random_.Value() < 0.5f ? 1.0f : -1.0f;
+        for (float a : {1.5708f, -1.5708f, 2.3562f, -2.3562f}) {
+            float c = std::cos(a * turn), sn = std::sin(a * turn);
+            Vec2 s{d.x * c - d.y * sn, d.x * sn + d.y * c};
+            if (Clear(at, at + s * 2.0f)) {
+                sidestep_ = s, sidestepFrames_ = 15;
+                break;
+            }
+        }
+        stuckFrames_ = 0, lastAt_ = at;
+    }
+    if (sidestepFrames_ > 0) --sidestepFrames_, d = sidestep_;
+    if (d.SqrMagnitude() == 0) d = lastDir_;
+    lastDir_ = d;
+    stick_->SetInput({d.x, d.y});
 }
 
 void PlayerBot::Steer(rt::Engine& engine) {
@@ -63,50 +245,72 @@ void PlayerBot::Steer(rt::Engine& engine) {
     if (!player_) {
         rt::GameObject* p = engine.FindByPath("/Player");
         player_ = p ? p->GetComponent<CharacterAreaCreator>() : nullptr;
+        checker_ = p ? p->GetComponent<CharacterAreaChecker>() : nullptr;
+        line_ = p ? p->GetComponent<CharacterLineHandler>() : nullptr;
         stick_ = engine.FindObjectOfType<rt::Joystick>();
-        leg_ = kLegs;
+        phase_ = Phase::Home;
     }
-    if (!player_ || !stick_) return;
-    if (state->GetCurrentState() != Core::State::Gameplay) {
+    if (!player_ || !checker_ || !stick_) return;
+    if (!seeded_) random_.Seed(engine.seed() ^ 0x5eedull), seeded_ = true;
+    if (state->GetCurrentState() != Core::State::Gameplay || !player_->areaMesh) {
         stick_->SetInput({});
         return;
     }
-    rt::Vec3 at = player_->transform().position();
-    if (auto* checker = player_->GetComponent<CharacterAreaChecker>(); checker && checker->isInside())
-        lastInside_ = at;
-    if (leg_ >= kLegs) {
-        auto* checker = player_->GetComponent<CharacterAreaChecker>();
-        if (!checker || !player_->areaMesh) {
-            stick_->SetInput({});
-            return;
-        }
-        if (!checker->isInside()) {
-            // Lost outside (a blocked leg, or an area centre that lies outside the area): back to where it
-            // last stood inside.
-            rt::Vec3 v = lastInside_ - at;
-            rt::Vec3 d = rt::Vec3{v.x, 0, v.z}.Normalized();
-            stick_->SetInput({d.x, d.z});
-            return;
-        }
-        Plan(engine, at);
+    Look(engine);
+    RefreshOutline();
+    if (inside_) lastInside_ = at_;
+    if (!inside_) leftHome_ = true;
+    // Back home after a trip out: the rope has closed; plan afresh.
+    if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
+
+    Vec2 target;
+    if (Hunt(at_, target)) {
+        if (phase_ != Phase::Hunt) leftHome_ = !inside_;
+        phase_ = Phase::Hunt;
+        Go(at_, target);
+        return;
     }
-    if (leg_ == 0 && !leftArea_)
-        if (auto* checker = player_->GetComponent<CharacterAreaChecker>(); checker && !checker->isInside())
-            LeftArea(at);
-    rt::Vec3 to = legs_[leg_] - at;
-    to.y = 0;
-    if (to.Magnitude() < 0.5f || ++framesOnLeg_ > kMaxFramesOnLeg) {
-        ++leg_;
-        framesOnLeg_ = 0;
-        if (leg_ >= kLegs) {
-            stick_->SetInput({});
+    if (phase_ == Phase::Hunt) phase_ = inside_ ? Phase::Home : Phase::Return;
+
+    if (!inside_) {
+        if (phase_ == Phase::Loop &&
+            (InDanger() || leg_ >= legs_.size() || (leg_ > 0 && !Clear(at_, legs_[leg_]))))
+            phase_ = Phase::Return;
+        if (phase_ == Phase::Loop) {
+            // Out of the area: the way to the exit is done.
+            if (leg_ == 0) leg_ = 1;
+            if (Reached(legs_[leg_])) ++leg_;
+            if (leg_ < legs_.size() && (leg_ == 0 || Clear(at_, legs_[leg_]))) {
+                Go(at_, legs_[leg_]);
+                return;
+            }
+        }
+        phase_ = Phase::Return;
+        bool ok = ReturnTarget(at_, target);
+        if (ok)
+            Go(at_, target);
+        else if (Clear(at_, lastInside_))
+            Go(at_, lastInside_);
+        else
+            Go(at_, at_ + lastDir_);
+        return;
+    }
+
+    if (phase_ == Phase::Loop) {
+        if (leg_ < legs_.size() && Reached(legs_[leg_])) ++leg_;
+        if (leg_ < legs_.size()) {
+            Go(at_, legs_[leg_]);
             return;
         }
-        to = legs_[leg_] - at;
-        to.y = 0;
+        phase_ = Phase::Home;
     }
-    rt::Vec3 d = to.Normalized();
-    stick_->SetInput({d.x, d.z});
+    if (Plan()) {
+        waitFrames_ = 0;
+        Go(at_, legs_[leg_]);
+        return;
+    }
+    ++waitFrames_;
+    stick_->SetInput({});
 }
 
 } // namespace Orvo

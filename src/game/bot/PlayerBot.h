@@ -1,6 +1,11 @@
 #pragma once
-// Steers the player for --autoplay: presses start, then runs triangular loops out of the home area and back,
-// each in a new direction, so whole games can be played headless.
+// Steers the player for --autoplay, as a careful player would, so that whole games measure how winnable a
+// level is. It presses start, then from its own area runs short loops out and back in that it is sure to
+// close: every straight stretch it takes keeps clear of its own rope, it picks loops away from opponents
+// and heads home at once when an opponent comes near its rope, and it runs into an opponent's rope when
+// one is close. Its random choices come from a source seeded by the run's seed, so a seed replays.
+
+#include <vector>
 
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Random.h"
@@ -14,29 +19,70 @@ class Joystick;
 namespace Orvo {
 
 class CharacterAreaCreator;
+class CharacterAreaChecker;
+class CharacterLineHandler;
 
 class PlayerBot {
 public:
     /// One frame of steering (before Update).
     void Steer(rt::Engine& engine);
 
+    /// What the bot is doing, for tests and the status of a run.
+    enum class Phase { Home, Loop, Return, Hunt };
+    Phase phase() const { return phase_; }
+
 private:
-    void Plan(rt::Engine& engine, rt::Vec3 from);
-    void LeftArea(rt::Vec3 at);
+    /// An opponent as the bot sees it this frame.
+    struct Rival {
+        rt::Vec2 head;              ///< where its rope sensor is
+        rt::Vec2 heading;           ///< unit direction it faces
+        std::vector<rt::Vec2> rope; ///< its rope from the anchor to the character, empty while home
+    };
+
+    void Look(rt::Engine& engine);
+    void RefreshOutline();
+    bool Plan();
+    bool Hunt(rt::Vec2 at, rt::Vec2& target) const;
+    bool InDanger() const;
+    bool ReturnTarget(rt::Vec2 at, rt::Vec2& target) const;
+    /// Whether running straight from `from` to `to` keeps clear of the player's own rope.
+    bool Clear(rt::Vec2 from, rt::Vec2 to) const;
+    void Go(rt::Vec2 at, rt::Vec2 target);
+    bool Reached(rt::Vec2 waypoint) const;
 
     rt::Ref<CharacterAreaCreator> player_;
+    rt::Ref<CharacterAreaChecker> checker_;
+    rt::Ref<CharacterLineHandler> line_;
     rt::Ref<rt::Joystick> stick_;
-    static constexpr int kLegs = 4;
-    rt::Vec3 legs_[kLegs]{};
-    int leg_ = kLegs;   ///< kLegs: no loop planned
-    float heading_ = 0; ///< degrees
-    int framesOnLeg_ = 0;
-    rt::Vec3 home_{};
-    rt::Vec3 lastInside_{}; ///< where the player last stood on its own area
-    rt::Vec3 across_{};
-    bool leftArea_ = false;
-    /// Its own source, so that steering by the bot leaves the game's random draws as a replay of it sees
-    /// them.
+
+    // This frame's view.
+    std::vector<rt::Vec2> outline_; ///< the own area's outline
+    std::vector<rt::Vec2> rope_;    ///< the own rope, anchor to player; empty while home
+    std::vector<rt::Vec2> ropeFar_; ///< the own rope without the stretch its end box covers
+    std::vector<Rival> rivals_;
+    rt::Vec2 at_{};
+    bool inside_ = true;
+
+    // The outline's normals and the return points inside it, worked out once per outline.
+    std::vector<rt::Vec2> outlineSeen_;
+    std::vector<rt::Vec2> normals_;
+    std::vector<rt::Vec2> inward_;
+
+    Phase phase_ = Phase::Home;
+    bool leftHome_ = false;      ///< the player has been outside since the current trip began
+    int waitFrames_ = 0;         ///< frames spent home without a safe loop
+    std::vector<rt::Vec2> legs_; ///< the loop's waypoints
+    size_t leg_ = 0;
+    rt::Vec2 lastInside_{};
+    rt::Vec2 lastDir_{};
+    // Getting unstuck from a post: how long the player has hardly moved, and a sidestep.
+    rt::Vec2 lastAt_{};
+    int stuckFrames_ = 0;
+    int sidestepFrames_ = 0;
+    rt::Vec2 sidestep_{};
+
+    /// Its own source, seeded by the run's seed, so that the bot's choices leave the game's random draws as a
+    /// replay of its recorded steering sees them.
     rt::RandomSource random_;
     bool seeded_ = false;
 };

@@ -40,11 +40,6 @@ void LineCut::CutLine(rt::Vec3 cutPoint) {
 
     const int count = handler->GetRopePointCount();
     if (count >= 2) {
-        // The stored end point stays where the last bend was laid; the rope is drawn to the character, so
-        // the character-side piece starts from the drawn end.
-        if (const rt::LineRenderer* rope = line.Get(); rope && rope->positionCount() == count)
-            handler->ropePoints.back()->pos = rope->GetPosition(count - 1);
-
         auto [a, b] = handler->GetIndexesBetween(cutPoint);
         // A rope without bend points is one cluster: split its straight stretch between anchor and end.
         if (a < 0) a = 0, b = count - 1;

@@ -1,15 +1,18 @@
 #include "game/opponents/CircleAround.h"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/Layers.h"
 #include "game/opponents/EnemyDecisionHandler.h"
+#include "game/opponents/HomewardPoint.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Time.h"
@@ -30,11 +33,23 @@ void CircleAround::OnEnter() {
         finalRadius = decisionHandler->circleAreaData->radius;
     leftRight = rt::Random::Value() < 0.5f ? 1.0f : 2.0f;
     isRadIncreased = false;
+    stay_ = 0;
+    homeward_.reset();
+    homewardTried_ = false;
+}
+
+void CircleAround::OnExit() {
+    radian = 0;
+    if (EnemyDecisionHandler* handler = decisionHandler.Get())
+        handler->longestStay = std::max(handler->longestStay, StaySoFar());
+    stay_ = 0;
 }
 
 void CircleAround::Tick() {
     EnemyDecisionHandler* handler = decisionHandler.Get();
     if (!movement || !handler || !handler->circleAreaData) return;
+    // Only time spent running counts: a cut opponent, or one at the end of the level, stands still.
+    if (movement->Activated) stay_ += rt::Time::deltaTime();
     float speed = handler->circleSpeed;
     radian += rt::Time::deltaTime() * (leftRight == 1.0f ? -speed : speed);
 
@@ -48,11 +63,22 @@ void CircleAround::Tick() {
         isRadIncreased = true;
     }
     rt::Vec3 origin = handler->circleAreaData->origin;
-    // A loop that has swallowed the whole area never crosses back into it: after enough turns head for the
-    // area's centre, which ends the stay on the way in.
-    if (std::abs(radian) >= handler->maxTurns * 2 * std::numbers::pi_v<float> && handler->areaCreator) {
-        movement->SetTarget(handler->areaCreator->GetAreaCenter());
-        return;
+    // The target outruns the opponent, which runs a tighter loop inside the circle; now and then that loop
+    // misses the own area and would go round for good. After a long stay, walk to a point just inside the
+    // own area next to its nearest outline point: stepping on the area ends the stay as usual.
+    if (StaySoFar() > handler->longStay && handler->areaCreator) {
+        if (!homewardTried_) {
+            homewardTried_ = true;
+            const AreaMesh* area = handler->areaCreator->areaMesh.Get();
+            const rt::MeshFilter* filter = area ? area->GetComponent<rt::MeshFilter>() : nullptr;
+            if (filter && filter->sharedMesh)
+                homeward_ = HomewardPoint(filter->sharedMesh->vertices, t.position());
+        }
+        // An area with no inside to walk onto (a degenerate outline) leaves the circle as it is.
+        if (homeward_) {
+            movement->SetTarget(*homeward_);
+            return;
+        }
     }
     movement->SetTarget(origin + rt::Vec3{finalRadius * std::cos(radian), 0, finalRadius * std::sin(radian)});
 }

@@ -2,7 +2,10 @@
 // Runs the target around the current circle, clockwise or counter-clockwise at random, which carries the
 // opponent out of its area and back in. The circle widens once per stay when a post stands straight ahead.
 
+#include <optional>
+
 #include "game/opponents/IState.h"
+#include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
 
 namespace Orvo::Actions::Movement {
@@ -19,13 +22,15 @@ public:
 
     void Tick() override;
     void OnEnter() override;
-    void OnExit() override { radian = 0; }
+    void OnExit() override;
 
     /// Sense of travel: 1 clockwise seen from above, 2 counter-clockwise.
     float leftRight = 1;
 
     float Radian() const { return radian; }
     float FinalRadius() const { return finalRadius; }
+    /// Seconds the opponent has run on the current stay; 0 when not circling.
+    float StaySoFar() const { return stay_; }
 
 private:
     rt::Ref<Actions::Movement::EnemyMovement> movement;
@@ -34,6 +39,10 @@ private:
     float radian = 0;
     float finalRadius = 0;
     bool isRadIncreased = false;
+    float stay_ = 0;
+    /// Where a long stay ends: a point just inside the own area, fixed when the stay becomes long.
+    std::optional<rt::Vec3> homeward_;
+    bool homewardTried_ = false;
 };
 
 } // namespace Orvo::Entity::Character::States

@@ -68,7 +68,7 @@ RT_REGISTER_COMPONENT(EnemyDecisionHandler, [](rt::ContentReader& r, EnemyDecisi
     r.Field("freeWrapperChance", c.freeWrapperChance);
     r.Field("circleSpeed", c.circleSpeed);
     r.Field("radiusIncrease", c.radiusIncrease);
-    r.Field("maxTurns", c.maxTurns);
+    r.Field("longStay", c.longStay);
 });
 
 } // namespace Orvo::Entity::Character::States

@@ -54,8 +54,11 @@ public:
     float circleSpeed = 1.75f;
     /// The circle widens by this once per stay when a post stands straight ahead, world units.
     float radiusIncrease = 3;
-    /// After the target has gone round this many times without the opponent coming home, it heads home.
-    float maxTurns = 1.5f;
+    /// A stay on the circle longer than this ends by walking onto the own area, seconds.
+    float longStay = 10;
+
+    /// The longest finished stay on a circle so far, seconds (a measure of how play goes, not used in play).
+    float longestStay = 0;
 
     /// Whether the walk to the current circle's centre is over.
     bool ReachedArea() const;

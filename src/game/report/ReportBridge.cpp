@@ -1,5 +1,6 @@
 #include "game/report/ReportBridge.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/areas/AreasManager.h"
@@ -8,9 +9,14 @@
 #include "game/characters/PlayerWinLoseHandler.h"
 #include "game/core/StateHandler.h"
 #include "game/hud/RaceManager.h"
+#include "game/opponents/CircleAround.h"
+#include "game/opponents/EnemyDecisionHandler.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/posts/WrappersManager.h"
+#include "game/rope/CharacterCollisionHandler.h"
+#include "game/rope/CharacterLineHandler.h"
 #include "game/rope/CharacterWrapperHandler.h"
+#include "game/rope/LineCollision.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/UiSystem.h"
 
@@ -26,9 +32,32 @@ constexpr const char* kStartButton = "StartButton";
 
 void ReportBridge::SceneLoaded(rt::Engine& engine, std::function<void(const std::string&)> onState) {
     eliminated_.clear();
+    result_.reset();
+    endFrame_.reset();
+    cuts_.clear();
+    builds_.clear();
+    firstCapture_.clear();
     bot_ = PlayerBot{};
     if (StateHandler* handler = StateHandler::Instance())
-        handler->OnStateChanged.Subscribe(nullptr, [onState](State s) { onState(Core::StateName(s)); });
+        handler->OnStateChanged.Subscribe(nullptr, [this, onState, &engine](State s) {
+            if ((s == State::Win || s == State::Fail) && !result_)
+                result_ = Core::StateName(s), endFrame_ = engine.time.frameCount;
+            onState(Core::StateName(s));
+        });
+    for (CharacterCollisionHandler* cutter : engine.FindObjectsOfType<CharacterCollisionHandler>())
+        cutter->OnRopeCut.Subscribe(cutter, [this, &engine, cutter](LineCollision& rope, rt::Vec3 at) {
+            rt::CutSummary c;
+            c.frame = engine.time.frameCount;
+            c.cutter = cutter->gameObject().name();
+            if (CharacterLineHandler* owner = rope.lineHandler.Get()) c.owner = owner->gameObject().name();
+            c.point = at;
+            cuts_.push_back(std::move(c));
+        });
+    for (CharacterAreaCreator* area : engine.FindObjectsOfType<CharacterAreaCreator>())
+        area->OnMeshUpdated.Subscribe(area, [this, &engine, area](AreaMesh*) {
+            const std::string& name = area->gameObject().name();
+            if (++builds_[name] == 2) firstCapture_[name] = engine.time.frameCount;
+        });
     if (RaceManager* race = RaceManager::Instance())
         race->OnCharacterEliminated.Subscribe(nullptr, [this, &engine](CharacterWinLoseHandler* c) {
             if (c) eliminated_[c->gameObject().name()] = engine.time.frameCount;
@@ -61,6 +90,9 @@ void ReportBridge::Summarise(rt::Engine& engine, rt::GameSummary& out) {
     StateHandler* handler = StateHandler::Instance();
     State state = handler ? handler->GetCurrentState() : State::Start;
     if (handler) out.state = Core::StateName(state);
+    out.result = result_;
+    out.endFrame = endFrame_;
+    out.cuts = cuts_;
 
     AreasManager* areas = AreasManager::Instance();
     for (CharacterWinLoseHandler* c : engine.FindObjectsOfType<CharacterWinLoseHandler>()) {
@@ -77,6 +109,13 @@ void ReportBridge::Summarise(rt::Engine& engine, rt::GameSummary& out) {
                     s.share = d.areaPercentage, s.area = d.area;
         s.position = c->transform().position();
         if (auto it = eliminated_.find(s.name); it != eliminated_.end()) s.eliminatedAtFrame = it->second;
+        if (auto it = builds_.find(s.name); it != builds_.end()) s.captures = std::max(0, it->second - 1);
+        if (auto it = firstCapture_.find(s.name); it != firstCapture_.end()) s.firstCaptureFrame = it->second;
+        if (auto* opponent = c->GetComponent<Entity::Character::States::EnemyDecisionHandler>()) {
+            float stay = opponent->longestStay;
+            if (opponent->circleAroundState) stay = std::max(stay, opponent->circleAroundState->StaySoFar());
+            s.longestStay = stay;
+        }
         out.characters.push_back(std::move(s));
     }
     // The winner: the player on a win; on a loss, the one left in the race or past one half.

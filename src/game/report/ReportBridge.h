@@ -2,7 +2,9 @@
 // The game's side of the app bridge: state changes, the start control and the end-of-run summary.
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "game/bot/PlayerBot.h"
 #include "platform/services/GameBridge.h"
@@ -21,6 +23,13 @@ public:
 private:
     /// Frame at which each character left the race, by name (for the current scene).
     std::map<std::string, long long> eliminated_;
+    /// The player's first Win or Fail and its frame (for the current scene).
+    std::optional<std::string> result_;
+    std::optional<long long> endFrame_;
+    std::vector<rt::CutSummary> cuts_;
+    /// Area builds by character name (the first is the starting area), and the frame of the second.
+    std::map<std::string, int> builds_;
+    std::map<std::string, long long> firstCapture_;
     PlayerBot bot_;
 };
 

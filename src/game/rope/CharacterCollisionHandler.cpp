@@ -29,7 +29,7 @@ bool CharacterCollisionHandler::IsOurRope(const LineCollision& r) const {
 
 void CharacterCollisionHandler::BreakCheck(LineCollision* r) {
     if (!r || IsOurRope(*r)) return;
-    r->BreakRope(CutPoint());
+    Break(*r);
     if (auto* anim = animationController.Get()) anim->SetAnimation("Cut");
 }
 
@@ -50,7 +50,14 @@ void CharacterCollisionHandler::LineCollided(rt::Collider& other) {
 }
 
 void CharacterCollisionHandler::SelfRopeBreak(LineCollision& lineCollision) {
-    lineCollision.BreakRope(CutPoint());
+    Break(lineCollision);
+}
+
+void CharacterCollisionHandler::Break(LineCollision& r) {
+    const bool wasCut = r.isCut;
+    const rt::Vec3 at = CutPoint();
+    r.BreakRope(at);
+    if (!wasCut) OnRopeCut.Raise(r, at);
 }
 
 void CharacterCollisionHandler::OnLineCut() {

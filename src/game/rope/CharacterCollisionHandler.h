@@ -34,6 +34,8 @@ public:
     rt::Ref<CharacterAreaChecker> areaChecker;
     /// Raised once when this character's rope is cut.
     rt::Event<> OnCut;
+    /// Raised when this character has cut a rope (its own, for a self-cut), with the rope and the cut point.
+    rt::Event<LineCollision&, rt::Vec3> OnRopeCut;
 
     void Awake() override;
     /// A solid contact of the character's detection collider.
@@ -52,6 +54,8 @@ protected:
 
 private:
     void BreakCheck(LineCollision* r);
+    /// Cuts `r` at the cut point and raises OnRopeCut if this was the cut that took effect.
+    void Break(LineCollision& r);
     bool IsOurRope(const LineCollision& r) const;
     /// Two thirds of a unit in front of the character.
     rt::Vec3 CutPoint() const;

@@ -30,20 +30,18 @@ void LineDetectionTrigger::Awake() {
 void LineDetectionTrigger::OnTriggerEnter(rt::Collider& other) {
     rt::Collider* own = collider.Get();
     if (!own) return;
-    // At a post (the rope there is the one being wound round it): ignore the contact. Posts the sphere
-    // already overlaps count too; a first-hit cast would skip them, and they are the nearest ones.
-    rt::Physics::SphereCastNonAlloc(transform().position(), kPostProbeRadius, transform().forward(), hits_,
-                                    kPostProbeDistance, Layers::Mask(Layers::wrapper));
-    for (const rt::RaycastHit& hit : hits_)
-        if (hit.collider->gameObject().GetComponent<RopeWrapperBase>()) return;
+    // A post just ahead (the rope there is the one being wound round it): ignore the contact. The sweep's
+    // first hit decides; a post the sphere already overlaps where it starts is no hit of the sweep.
+    rt::RaycastHit hit;
+    if (rt::Physics::SphereCast(transform().position(), kPostProbeRadius, transform().forward(), hit,
+                                kPostProbeDistance, Layers::Mask(Layers::wrapper)) &&
+        hit.collider->gameObject().GetComponent<RopeWrapperBase>())
+        return;
     own->SetIsTrigger(false);
-    // A rope's body is renewed every frame, so touching it raises a trigger contact again and again; one
-    // pending check per touched collider does what a check per contact would.
-    if (pendingOther_.Get() == &other) return;
-    pendingOther_ = &other;
+    // One delayed check per trigger contact, each judging the collider it was made for. A check that finds
+    // the collider a trigger again does nothing: a solid contact came first and was judged.
     rt::Ref<rt::Collider> touched(&other);
     RopeDelay::After(*this, kSolidWindow, [touched](LineDetectionTrigger& self) {
-        if (self.pendingOther_ == touched) self.pendingOther_ = nullptr;
         rt::Collider* c = self.collider.Get();
         // A trigger again: the solid contact has already been judged.
         if (!c || c->isTrigger()) return;

@@ -2,9 +2,6 @@
 // On a child of every character: notices contact with ropes. A trigger at rest; after a trigger contact away
 // from posts it turns solid for up to 0.1 s, so the contact can be judged with its contact point.
 
-#include <vector>
-
-#include "platform/physics/RaycastHit.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
@@ -26,10 +23,6 @@ public:
     void Awake() override;
     void OnTriggerEnter(rt::Collider& other) override;
     void OnCollisionEnter(const rt::Collision& collision) override;
-
-private:
-    std::vector<rt::RaycastHit> hits_;   ///< reused by the post probe
-    rt::Ref<rt::Collider> pendingOther_; ///< the collider a delayed check is waiting on
 };
 
 } // namespace Orvo

@@ -6,16 +6,18 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/app/FrameTimes.h"
+#include "platform/app/GlfwInput.h"
 #include "platform/app/Session.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/RenderComponents.h"
@@ -31,8 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFixedFrame = 1.0f / 60.0f;
-/// Gamepad sticks rest a little off centre.
-constexpr float kGamepadDeadZone = 0.2f;
 
 /// The window, its GL context and the input that goes to the UI.
 class Window {
@@ -87,8 +87,8 @@ public:
         if (fbW_ > 0 && fbH_ > 0) s.width = fbW_, s.height = fbH_;
         s.pixelRatio = ww > 0 ? float(fbW_) / float(ww) : 1.0f;
         UiSystem& ui = engine.Get<UiSystem>();
-        ui.SetKeyboard(Keys());
-        ui.SetGamepad(Gamepad());
+        ui.SetKeyboard(KeyboardStick(window_));
+        ui.SetGamepad(GamepadStick());
     }
 
     GLFWwindow* handle() const { return window_; }
@@ -142,28 +142,6 @@ private:
         if (engine_) engine_->Get<UiSystem>().PointerMove(ToPixels(x, y));
     }
 
-    Vec2 Keys() const {
-        auto key = [&](int a, int b) {
-            return glfwGetKey(window_, a) == GLFW_PRESS || glfwGetKey(window_, b) == GLFW_PRESS;
-        };
-        Vec2 k{float(key(GLFW_KEY_D, GLFW_KEY_RIGHT)) - float(key(GLFW_KEY_A, GLFW_KEY_LEFT)),
-               float(key(GLFW_KEY_W, GLFW_KEY_UP)) - float(key(GLFW_KEY_S, GLFW_KEY_DOWN))};
-        float m = k.Magnitude();
-        return m > 0 ? k / m : k;
-    }
-
-    static Vec2 Gamepad() {
-        GLFWgamepadstate state;
-        for (int j = GLFW_JOYSTICK_1; j <= GLFW_JOYSTICK_LAST; ++j)
-            if (glfwJoystickIsGamepad(j) && glfwGetGamepadState(j, &state)) {
-                Vec2 g{state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], -state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]};
-                float m = g.Magnitude();
-                if (m < kGamepadDeadZone) return {};
-                return m > 1 ? g / m : g;
-            }
-        return {};
-    }
-
     GLFWwindow* window_ = nullptr;
     bool started_ = false;
     Engine* engine_ = nullptr;
@@ -171,20 +149,153 @@ private:
     int savedX_ = 100, savedY_ = 100, savedW_ = 540, savedH_ = 960;
 };
 
-bool Screenshot(GlRenderer& r, const Window& w, const std::string& file) {
+/// A failure that ends the program with status 2; the text is printed after "lassoland: ".
+struct DesktopFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Screenshot(GlRenderer& r, const Window& w, const std::string& file) {
     std::vector<uint8_t> px = r.ReadPixels(w.width(), w.height());
-    if (!WritePng(file, w.width(), w.height(), px)) {
-        std::fprintf(stderr, "lassoland: %s: cannot be written\n", file.c_str());
-        return false;
-    }
-    return true;
+    if (!WritePng(file, w.width(), w.height(), px)) throw DesktopFailure(file + ": cannot be written");
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+/// The game in a window: Init, then Update and Draw each frame until the game or the window ends, then
+/// Shutdown. Every failure is a DesktopFailure.
+class DesktopGame {
+public:
+    explicit DesktopGame(const AppOptions& options) : options_(options) {}
+
+    /// Window, renderer and session, with the renderer hooked into the engine's frame.
+    void Init(bool visible) {
+        std::string error;
+        if (!window_.Open(visible, error)) throw DesktopFailure(error);
+        session_.emplace(options_);
+        try {
+            renderer_.Init();
+            window_.Sync(engine());
+            if (!session_->Start(error)) throw DesktopFailure(error);
+        } catch (const DesktopFailure&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw DesktopFailure(e.what());
+        }
+        renderer_.contentRoot = engine().Get<ContentStore>().Root();
+        renderHook_ = engine().hooks.render.Add(
+            [this] { renderer_.Render(engine(), window_.width(), window_.height()); });
+    }
+
+    /// Screenshots step exactly like headless runs, then read the last picture back.
+    void RunScreenshot() {
+        const long long frames = options_.frames.value_or(60);
+        for (long long i = 0; i < frames; ++i) {
+            glfwPollEvents();
+            window_.Sync(engine());
+            bool more = Step(kFixedFrame);
+            if (i + 1 == frames || !more) break;
+            glfwSwapBuffers(window_.handle());
+        }
+        Screenshot(renderer_, window_, options_.screenshotFile);
+    }
+
+    /// Real time until the window closes or the game ends.
+    void RunWindowed() {
+        last_ = fpsWindowStart_ = Clock::now();
+        while (!window_.ShouldClose()) {
+            // Minimised: nothing to show, so the game waits (no time passes for it).
+            if (window_.Minimised()) {
+                glfwWaitEvents();
+                last_ = Clock::now();
+                continue;
+            }
+            Update();
+            const auto frameStart = Clock::now();
+            const float dt = std::chrono::duration<float>(frameStart - last_).count();
+            last_ = frameStart;
+            if (!Draw(dt)) break;
+            KeepFrameRate(frameStart);
+        }
+    }
+
+    /// Writes the report and the settings.
+    void Shutdown() {
+        std::string error;
+        if (!session_->Finish(error)) throw DesktopFailure(error);
+    }
+
+private:
+    Engine& engine() { return session_->engine(); }
+
+    bool Step(float dt) {
+        try {
+            return session_->Step(dt);
+        } catch (const std::exception& e) {
+            throw DesktopFailure(std::string("the game stopped: ") + e.what());
+        }
+    }
+
+    /// Events, screen size and device input into the engine; the vsync setting into the swap interval.
+    void Update() {
+        glfwPollEvents();
+        window_.Sync(engine());
+        const Vec2 stick = engine().Get<UiSystem>().DeviceDirection();
+        // Only changes go to the session, so an input script keeps control while the devices are idle.
+        if (!stick.ExactlyEquals(lastStick_)) session_->SetLiveStick(stick), lastStick_ = stick;
+        vsync_ = engine().application.vSyncCount > 0 ? 1 : 0;
+        if (vsync_ != swapInterval_) glfwSwapInterval(swapInterval_ = vsync_);
+    }
+
+    /// The overlay, one game frame of `dt` seconds (its render hook draws) and the swap; false once the game
+    /// ends.
+    bool Draw(float dt) {
+        if (window_.overlay) {
+            char head[160];
+            std::snprintf(head, sizeof head, "%.0f fps  %.1f ms  %d draws\n", fps_,
+                          frameMs_.empty() ? 0.0 : frameMs_.back(), renderer_.stats().drawCalls);
+            renderer_.SetOverlayText(head + session_->StatusLine());
+        } else {
+            renderer_.SetOverlayText("");
+        }
+        const auto begin = Clock::now();
+        const bool more = Step(dt);
+        glfwSwapBuffers(window_.handle());
+        frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        if (frameMs_.size() > kKeptFrameTimes)
+            frameMs_.erase(frameMs_.begin(), frameMs_.begin() + kKeptFrameTimes / 2);
+        ++fpsFrames_;
+        const double span = std::chrono::duration<double>(Clock::now() - fpsWindowStart_).count();
+        if (span >= kFpsWindowSeconds) {
+            fps_ = fpsFrames_ / span;
+            fpsFrames_ = 0;
+            fpsWindowStart_ = Clock::now();
+        }
+        return more;
+    }
+
+    /// Without vsync the loop keeps to the game's frame rate itself.
+    void KeepFrameRate(Clock::time_point frameStart) {
+        const int target = engine().application.targetFrameRate;
+        if (vsync_ || target <= 0) return;
+        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(1.0 / target)));
+    }
+
+    static constexpr size_t kKeptFrameTimes = 600;
+    static constexpr double kFpsWindowSeconds = 0.5;
+
+    const AppOptions& options_;
+    // Declared in this order so that the session and the renderer go before the window's GL context.
+    Window window_;
+    GlRenderer renderer_;
+    std::optional<Session> session_;
+    FrameHook::Handle renderHook_;
+    int swapInterval_ = -1;
+    int vsync_ = 0;
+    Vec2 lastStick_{};
+    Clock::time_point last_, fpsWindowStart_;
+    std::vector<double> frameMs_;
+    double fps_ = 0;
+    int fpsFrames_ = 0;
+};
 
 } // namespace
 
@@ -192,113 +303,16 @@ int RunDesktop(const AppOptions& options) {
     // The renderer's own check scene, for looking at it and timing it without the game's content.
     if (const char* t = std::getenv("LASSOLAND_RENDER_TEST"); t && *t == '1') return RunRenderTest(options);
     const bool screenshot = !options.screenshotFile.empty();
-    Window window;
-    std::string error;
-    if (!window.Open(!screenshot, error)) {
-        std::fprintf(stderr, "lassoland: %s\n", error.c_str());
-        return 2;
-    }
-    GlRenderer renderer;
-    Session session(options);
+    DesktopGame game(options);
     try {
-        renderer.Init();
-        window.Sync(session.engine());
-        if (!session.Start(error)) {
-            std::fprintf(stderr, "lassoland: %s\n", error.c_str());
-            return 2;
-        }
-    } catch (const std::exception& e) {
+        game.Init(!screenshot);
+        if (screenshot)
+            game.RunScreenshot();
+        else
+            game.RunWindowed();
+        game.Shutdown();
+    } catch (const DesktopFailure& e) {
         std::fprintf(stderr, "lassoland: %s\n", e.what());
-        return 2;
-    }
-    Engine& engine = session.engine();
-    renderer.contentRoot = engine.Get<ContentStore>().Root();
-    FrameHook::Handle renderHook =
-        engine.hooks.render.Add([&] { renderer.Render(engine, window.width(), window.height()); });
-
-    // Screenshots step exactly like headless runs, then read the last picture back.
-    if (screenshot) {
-        const long long frames = options.frames.value_or(60);
-        try {
-            for (long long i = 0; i < frames; ++i) {
-                glfwPollEvents();
-                window.Sync(engine);
-                bool more = session.Step(kFixedFrame);
-                if (i + 1 == frames || !more) break;
-                glfwSwapBuffers(window.handle());
-            }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "lassoland: the game stopped: %s\n", e.what());
-            return 2;
-        }
-        if (!Screenshot(renderer, window, options.screenshotFile)) return 2;
-        if (!session.Finish(error)) {
-            std::fprintf(stderr, "lassoland: %s\n", error.c_str());
-            return 2;
-        }
-        return 0;
-    }
-
-    int swapInterval = -1;
-    Vec2 lastStick{};
-    auto last = Clock::now();
-    std::vector<double> frameMs;
-    double fps = 0;
-    auto fpsWindowStart = last;
-    int fpsFrames = 0;
-    try {
-        while (!window.ShouldClose()) {
-            // Minimised: nothing to show, so the game waits (no time passes for it).
-            if (window.Minimised()) {
-                glfwWaitEvents();
-                last = Clock::now();
-                continue;
-            }
-            glfwPollEvents();
-            window.Sync(engine);
-            UiSystem& ui = engine.Get<UiSystem>();
-            Vec2 stick = ui.DeviceDirection();
-            // Only changes go to the session, so an input script keeps control while the devices are idle.
-            if (!stick.ExactlyEquals(lastStick)) session.SetLiveStick(stick), lastStick = stick;
-
-            const int vsync = engine.application.vSyncCount > 0 ? 1 : 0;
-            if (vsync != swapInterval) glfwSwapInterval(swapInterval = vsync);
-
-            auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            if (window.overlay) {
-                char head[160];
-                std::snprintf(head, sizeof head, "%.0f fps  %.1f ms  %d draws\n", fps,
-                              frameMs.empty() ? 0.0 : frameMs.back(), renderer.stats().drawCalls);
-                renderer.SetOverlayText(head + session.StatusLine());
-            } else {
-                renderer.SetOverlayText("");
-            }
-            auto begin = Clock::now();
-            bool more = session.Step(dt);
-            glfwSwapBuffers(window.handle());
-            frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-            if (frameMs.size() > 600) frameMs.erase(frameMs.begin(), frameMs.begin() + 300);
-            ++fpsFrames;
-            double span = std::chrono::duration<double>(Clock::now() - fpsWindowStart).count();
-            if (span >= 0.5) fps = fpsFrames / span, fpsFrames = 0, fpsWindowStart = Clock::now();
-            if (!more) break;
-
-            // Without vsync the loop keeps to the game's frame rate itself.
-            const int target = engine.application.targetFrameRate;
-            if (!vsync && target > 0) {
-                auto next = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(1.0 / target));
-                std::this_thread::sleep_until(next);
-            }
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "lassoland: the game stopped: %s\n", e.what());
-        return 2;
-    }
-    if (!session.Finish(error)) {
-        std::fprintf(stderr, "lassoland: %s\n", error.c_str());
         return 2;
     }
     return 0;
@@ -306,50 +320,50 @@ int RunDesktop(const AppOptions& options) {
 
 int RunRenderTest(const AppOptions& options) {
     Window window;
-    std::string error;
-    if (!window.Open(options.screenshotFile.empty(), error)) {
-        std::fprintf(stderr, "lassoland: %s\n", error.c_str());
-        return 2;
-    }
     GlRenderer renderer;
     Engine engine(options.seed.value_or(1));
+    std::vector<double> ms;
+    FrameHook::Handle renderHook;
     try {
+        std::string error;
+        if (!window.Open(options.screenshotFile.empty(), error)) throw DesktopFailure(error);
         renderer.Init();
         if (!options.contentDir.empty()) renderer.contentRoot = options.contentDir;
         RenderTestSceneSize size;
         size.contentRoot = options.contentDir;
         BuildRenderTestScene(engine, size);
+        renderHook = engine.hooks.render.Add([&] {
+            auto begin = Clock::now();
+            renderer.Render(engine, window.width(), window.height());
+            glFinish(); // count the whole frame, not just handing it to the driver
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        });
+        glfwSwapInterval(0);
+        const long long frames = options.frames.value_or(300);
+        // A finger holds the joystick down and to the right, so the picture shows the widget too.
+        UiSystem& ui = engine.Get<UiSystem>();
+        renderer.SetOverlayText("render test (F3 overlay)");
+        for (long long i = 0; i < frames && !window.ShouldClose(); ++i) {
+            glfwPollEvents();
+            window.Sync(engine);
+            if (i == 1) ui.PointerDown({window.width() * 0.5f, window.height() * 0.25f});
+            if (i == 2) ui.PointerMove({window.width() * 0.62f, window.height() * 0.2f});
+            engine.Frame(kFixedFrame);
+            if (i + 1 < frames) glfwSwapBuffers(window.handle());
+        }
+        if (!options.screenshotFile.empty()) Screenshot(renderer, window, options.screenshotFile);
+        GLenum glError = glGetError();
+        if (glError != GL_NO_ERROR)
+            std::fprintf(stderr, "lassoland: GL error 0x%x while rendering\n", glError);
+        const FrameTimes times = SummariseFrameTimes(ms);
+        std::printf(
+            "render test: %dx%d, %lld frames, %d draw calls, %d triangles, median %.2f ms, max %.2f ms\n",
+            window.width(), window.height(), frames, renderer.stats().drawCalls, renderer.stats().triangles,
+            times.median, times.max);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lassoland: %s\n", e.what());
         return 2;
     }
-    std::vector<double> ms;
-    FrameHook::Handle renderHook = engine.hooks.render.Add([&] {
-        auto begin = Clock::now();
-        renderer.Render(engine, window.width(), window.height());
-        glFinish(); // count the whole frame, not just handing it to the driver
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-    });
-    glfwSwapInterval(0);
-    const long long frames = options.frames.value_or(300);
-    // A finger holds the joystick down and to the right, so the picture shows the widget too.
-    UiSystem& ui = engine.Get<UiSystem>();
-    renderer.SetOverlayText("render test (F3 overlay)");
-    for (long long i = 0; i < frames && !window.ShouldClose(); ++i) {
-        glfwPollEvents();
-        window.Sync(engine);
-        if (i == 1) ui.PointerDown({window.width() * 0.5f, window.height() * 0.25f});
-        if (i == 2) ui.PointerMove({window.width() * 0.62f, window.height() * 0.2f});
-        engine.Frame(kFixedFrame);
-        if (i + 1 < frames) glfwSwapBuffers(window.handle());
-    }
-    if (!options.screenshotFile.empty() && !Screenshot(renderer, window, options.screenshotFile)) return 2;
-    double worst = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
-    GLenum glError = glGetError();
-    if (glError != GL_NO_ERROR) std::fprintf(stderr, "lassoland: GL error 0x%x while rendering\n", glError);
-    std::printf("render test: %dx%d, %lld frames, %d draw calls, %d triangles, median %.2f ms, max %.2f ms\n",
-                window.width(), window.height(), frames, renderer.stats().drawCalls,
-                renderer.stats().triangles, Median(ms), worst);
     return 0;
 }
 

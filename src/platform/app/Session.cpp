@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
+#include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
@@ -227,6 +228,15 @@ bool Session::Finish(std::string& error) {
         changes.push_back({{"frame", c.frame}, {"state", c.state}});
     r["stateChanges"] = changes;
     r["winner"] = summary.winner ? json(*summary.winner) : json(nullptr);
+    r["result"] = summary.result ? json(*summary.result) : json(nullptr);
+    r["endFrame"] = summary.endFrame ? json(*summary.endFrame) : json(nullptr);
+    json cuts = json::array();
+    for (const auto& c : summary.cuts)
+        cuts.push_back({{"frame", c.frame},
+                        {"cutter", c.cutter},
+                        {"owner", c.owner},
+                        {"point", {c.point.x, c.point.y, c.point.z}}});
+    r["cuts"] = cuts;
     json chars = json::array();
     for (const auto& c : summary.characters) {
         json e{{"name", c.name},
@@ -235,6 +245,9 @@ bool Session::Finish(std::string& error) {
                {"area", c.area},
                {"position", {c.position.x, c.position.y, c.position.z}}};
         e["eliminatedAtFrame"] = c.eliminatedAtFrame ? json(*c.eliminatedAtFrame) : json(nullptr);
+        e["captures"] = c.captures;
+        e["firstCaptureFrame"] = c.firstCaptureFrame ? json(*c.firstCaptureFrame) : json(nullptr);
+        if (c.longestStay) e["longestStay"] = *c.longestStay;
         chars.push_back(e);
     }
     r["characters"] = chars;
@@ -242,14 +255,8 @@ bool Session::Finish(std::string& error) {
                   {"taken", summary.postsTaken},
                   {"insideArea", summary.postsInsideArea}};
     r["haptics"] = engine.Get<Services>().haptics().Count();
-    std::vector<double> ms = frameMs_;
-    double median = 0, max = 0;
-    if (!ms.empty()) {
-        std::sort(ms.begin(), ms.end());
-        median = ms[ms.size() / 2];
-        max = ms.back();
-    }
-    r["simMsPerFrame"] = {{"median", median}, {"max", max}};
+    const FrameTimes ms = SummariseFrameTimes(frameMs_);
+    r["simMsPerFrame"] = {{"median", ms.median}, {"max", ms.max}};
 
     std::string tmp = options_.reportFile + ".tmp";
     {

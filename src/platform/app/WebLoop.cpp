@@ -10,7 +10,6 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -20,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/FrameTimes.h"
+#include "platform/app/GlfwInput.h"
 #include "platform/app/Session.h"
 #include "platform/assets/Content.h"
 #include "platform/assets/RenderComponents.h"
@@ -34,8 +35,6 @@ namespace rt {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-/// Gamepad sticks rest a little off centre.
-constexpr float kGamepadDeadZone = 0.2f;
 
 /// Shows a fatal error on the page (which also logs it), or on the console when the page has no glue.
 void ShowError(const std::string& text) {
@@ -129,8 +128,8 @@ private:
         cssToPixels_ = cssW > 0 ? float(w / cssW) : 1.0f;
         screen.pixelRatio = cssToPixels_;
         UiSystem& ui = engine.Get<UiSystem>();
-        ui.SetKeyboard(Keys());
-        ui.SetGamepad(Gamepad());
+        ui.SetKeyboard(KeyboardStick(window_));
+        ui.SetGamepad(GamepadStick());
     }
 
     /// Canvas coordinates (the browser's GLFW gives canvas pixels, y down) to screen pixels (y up).
@@ -175,28 +174,6 @@ private:
             }
         }
         return EM_TRUE; // no page scrolling or zooming, and no mouse events made up from the touches
-    }
-
-    Vec2 Keys() const {
-        auto key = [&](int a, int b) {
-            return glfwGetKey(window_, a) == GLFW_PRESS || glfwGetKey(window_, b) == GLFW_PRESS;
-        };
-        Vec2 k{float(key(GLFW_KEY_D, GLFW_KEY_RIGHT)) - float(key(GLFW_KEY_A, GLFW_KEY_LEFT)),
-               float(key(GLFW_KEY_W, GLFW_KEY_UP)) - float(key(GLFW_KEY_S, GLFW_KEY_DOWN))};
-        float m = k.Magnitude();
-        return m > 0 ? k / m : k;
-    }
-
-    /// The first gamepad's left stick (the browser's GLFW has joysticks, not the gamepad mapping).
-    static Vec2 Gamepad() {
-        if (!glfwJoystickPresent(GLFW_JOYSTICK_1)) return {};
-        int count = 0;
-        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
-        if (!axes || count < 2) return {};
-        Vec2 g{axes[0], -axes[1]};
-        float m = g.Magnitude();
-        if (m < kGamepadDeadZone) return {};
-        return m > 1 ? g / m : g;
     }
 
     Session session_;
@@ -259,12 +236,11 @@ public:
             return;
         }
         if (++frames_ == kReportFrame) {
-            std::vector<double> sorted = ms_;
-            std::sort(sorted.begin(), sorted.end());
+            const FrameTimes ms = SummariseFrameTimes(ms_);
             std::printf(
                 "render test: %dx%d, %d frames, %d draw calls, %d triangles, median %.2f ms, max %.2f ms\n",
-                width_, height_, frames_, renderer_.stats().drawCalls, renderer_.stats().triangles,
-                sorted.empty() ? 0.0 : sorted[sorted.size() / 2], sorted.empty() ? 0.0 : sorted.back());
+                width_, height_, frames_, renderer_.stats().drawCalls, renderer_.stats().triangles, ms.median,
+                ms.max);
             std::fflush(stdout);
         }
     }

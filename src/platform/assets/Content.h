@@ -2,6 +2,7 @@
 // Content on disk: scenes, templates, configuration assets and materials under one content folder, loaded by
 // id and cached per engine. Every load error is a ContentError naming the file and the JSON path.
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 namespace rt {
 
 class Material;
+class ObjectBuilder;
 class Texture;
 using MaterialPtr = std::shared_ptr<Material>;
 using TexturePtr = std::shared_ptr<Texture>;
@@ -57,14 +59,25 @@ public:
     /// Returns the errors, one line each.
     std::vector<std::string> CheckAll();
 
+    /// Copies a template into this store's engine, as a child of `parent` (or at the root), awake.
+    GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
+    GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+
     Engine& engine() { return engine_; }
-    struct Impl;
-    Impl& impl_ref() { return *impl_; }
 
 private:
+    std::string PathOf(const std::string& folder, const std::string& id) const;
+
     Engine& engine_;
     std::string root_ = "content";
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<ObjectBuilder> builder_;
+    std::map<std::string, TemplatePtr> templates_;
+    std::map<std::string, std::shared_ptr<ConfigAsset>> assets_;
+    std::map<std::string, MaterialPtr> materials_;
+    std::map<std::string, TexturePtr> textures_;
+    std::vector<std::string> sceneFiles_;
+    bool scenesRead_ = false;
 };
 
 namespace Content {

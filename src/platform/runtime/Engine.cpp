@@ -224,28 +224,17 @@ std::vector<GameObject*> Engine::RootObjects() const {
 }
 
 GameObject* Engine::FindByPath(const std::string& path) const {
-    size_t pos = path.empty() || path[0] != '/' ? 0 : 1;
-    size_t slash = path.find('/', pos);
-    std::string first = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    GameObject* found = nullptr;
+    std::string_view rest(path);
+    if (!rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+    size_t slash = rest.find('/');
+    std::string_view first = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     for (const auto& o : objects_)
         if (o->IsAlive() && !o->transform().parent() && o->name() == first) {
-            found = o.get();
-            break;
+            Transform* found = o->transform().FindPath(rest);
+            return found ? &found->gameObject() : nullptr;
         }
-    while (found && slash != std::string::npos) {
-        pos = slash + 1;
-        slash = path.find('/', pos);
-        std::string part = path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        GameObject* next = nullptr;
-        for (Transform* c : found->transform().children())
-            if (c->gameObject().IsAlive() && c->gameObject().name() == part) {
-                next = &c->gameObject();
-                break;
-            }
-        found = next;
-    }
-    return found;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- frame

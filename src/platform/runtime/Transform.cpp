@@ -68,6 +68,28 @@ Transform* Transform::Find(const std::string& name) const {
     return nullptr;
 }
 
+Transform* Transform::FindPath(std::string_view path) {
+    Transform* found = this;
+    while (found && !path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            found = found->parent_;
+            continue;
+        }
+        Transform* next = nullptr;
+        for (Transform* c : found->children_)
+            if (c->gameObject().IsAlive() && c->gameObject().name() == part) {
+                next = c;
+                break;
+            }
+        found = next;
+    }
+    return found;
+}
+
 Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_)

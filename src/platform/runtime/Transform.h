@@ -2,6 +2,8 @@
 // Position, rotation and scale of a scene object relative to its parent, with world-space getters and
 // setters.
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Component.h"
@@ -17,6 +19,9 @@ public:
     Transform* GetChild(int index) const { return children_[size_t(index)]; }
     /// The first descendant (depth first) with this name, or null.
     Transform* Find(const std::string& name) const;
+    /// Follows a path of live child names separated by '/' ("Model/Head"); "." stays, ".." climbs to the
+    /// parent, empty parts are skipped. Null when a step is missing.
+    Transform* FindPath(std::string_view path);
     Transform& root();
     bool IsChildOf(const Transform& other) const;
 

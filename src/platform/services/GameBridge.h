@@ -20,11 +20,26 @@ struct CharacterSummary {
     float area = 0;     ///< square units
     Vec3 position{};
     std::optional<long long> eliminatedAtFrame;
+    int captures = 0; ///< times its area grew
+    std::optional<long long> firstCaptureFrame;
+    std::optional<float> longestStay; ///< an opponent's longest circling, seconds
+};
+
+/// One cut rope: who ran into it, whose it was (the same name for a self-cut), where and when.
+struct CutSummary {
+    long long frame = 0;
+    std::string cutter, owner;
+    Vec3 point{};
 };
 
 struct GameSummary {
     std::string state;
     std::optional<std::string> winner;
+    /// How the level ended for the player: "Win", "Fail", or none while it is undecided.
+    std::optional<std::string> result;
+    /// The frame of the player's first Win or Fail.
+    std::optional<long long> endFrame;
+    std::vector<CutSummary> cuts;
     std::vector<CharacterSummary> characters;
     int postsTotal = 0, postsTaken = 0, postsInsideArea = 0;
 };

@@ -107,9 +107,9 @@ TEST(LineCut, SparksAtTheCutTwiceTheirSizeForTwoSecondsAndOneHaptic) {
     EXPECT_EQ(w.Haptics(), 1);
 }
 
-TEST(LineCut, DrawnEndAndAStraightRopeGiveTwoPieces) {
-    // The stored end point is where the last point was laid; the pieces follow the rope as drawn, to the
-    // character. A rope without bend points (one cluster) is split along its single stretch.
+TEST(LineCut, StoredPointsSplitAndAStraightRopeGivesTwoPieces) {
+    // The split takes the rope's stored points, not the drawn end the character has run on to. A rope
+    // without bend points (one cluster) is split along its single stretch.
     CutWorld w;
     CutCharacter c = w.MakeCutCharacter({0, 0, 0});
     w.Step();
@@ -119,14 +119,16 @@ TEST(LineCut, DrawnEndAndAStraightRopeGiveTwoPieces) {
     ASSERT_EQ(c.line->GetIndexesBetween({0, 0, 2})[0], -1);
     c.cut->CutLine({0, 0, 2});
 
+    EXPECT_EQ(c.line->ropePoints.back()->pos, Vec3(0, 0, 1)) << "the stored end point is kept";
     const auto& b = c.animation->backwardLine.points;
     const auto& f = c.animation->forwardLine.points;
     ASSERT_EQ(b.size(), 12u);
     ASSERT_EQ(f.size(), 12u);
     EXPECT_EQ(b.front()->pos, Vec3(0, 0, 0));
     EXPECT_EQ(b.back()->pos, Vec3(0, 0, 1.5f));
-    EXPECT_EQ(f.front()->pos, Vec3(0, 0, 3));
-    EXPECT_EQ(f.back()->pos, Vec3(0, 0, 6));
+    // A quarter of the way from the cut towards the stored end point, then on to that point.
+    EXPECT_EQ(f.front()->pos, Vec3(0, 0, 1.75f));
+    EXPECT_EQ(f.back()->pos, Vec3(0, 0, 1));
     EXPECT_EQ(w.Pieces().size(), 2u);
 }
 

@@ -13,10 +13,13 @@
 #include "game/core/Delayer.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StateHandler.h"
+#include "game/geometry/ExtensionMethods.h"
+#include "game/geometry/PolygonInsideChecker.h"
 #include "game/opponents/AIConfigurations.h"
 #include "game/opponents/CircleAround.h"
 #include "game/opponents/EnemyDecisionHandler.h"
 #include "game/opponents/GoToArea.h"
+#include "game/opponents/HomewardPoint.h"
 #include "game/opponents/SearchWrapperArea.h"
 #include "game/posts/ManualWrapperOrder.h"
 #include "game/posts/PostFixtures.h"
@@ -214,14 +217,14 @@ TEST(OpponentCircle, StartsEastOfTheCentreTurnsBothWaysAndWidensOncePerStay) {
     circle.OnEnter();
     EXPECT_EQ(circle.FinalRadius(), 10.0f) << "a new stay starts from the circle's own radius";
 
-    // A loop that never brings the opponent home: after one and a half turns it heads for the area's centre.
+    // The target runs round the circle for as long as the stay lasts, a full turn in 2π / 1.75 s.
     f.opponent->transform().SetPosition({30, testkit::TestWorld::kGroundTop, 30});
     f.Frame();
-    rt::Vec3 home = f.creator->GetAreaCenter();
-    int ticks = 0;
-    for (; ticks < 1000 && XZDistance(f.movement->targetPos, home) > 1e-4f; ++ticks)
+    for (int tick = 0; tick < 1000; ++tick) {
         circle.Tick();
-    EXPECT_NEAR(ticks, 1.5f * 2 * 3.14159f / (1.75f / 60), 2.0f);
+        ASSERT_NEAR(XZDistance(f.movement->targetPos, origin), 10.0f, 1e-3f) << tick;
+    }
+    EXPECT_NEAR(std::abs(circle.Radian()), 1000 * 1.75f / 60, 1e-2f);
 }
 
 TEST(OpponentCycle, WalkingEndsNearTheCentreWhateverTheHeightAndArrivingHomeEndsOnlyTheCircle) {
@@ -286,4 +289,57 @@ TEST(OpponentCycle, ALevelTornDownMidDecisionLeavesNoDanglingTarget) {
     f.Frame();
     f.Frame();
     EXPECT_TRUE(f.w.engine.FindObjectsOfType<EnemyDecisionHandler>().empty());
+}
+
+// A stay that has lasted longer than `longStay` ends by walking onto the own area: the target becomes a
+// point just inside the area, next to its outline point nearest to the opponent, and stays there.
+TEST(OpponentCircle, ALongStayWalksOntoTheOwnArea) {
+    OpponentField f;
+    f.BuildArea();
+    f.Gameplay(); // the movement runs, so the stay's time counts
+    f.decisions->circleAreaData.emplace(rt::Vec3{20, 0, 20}, 10.0f);
+    CircleAround circle(*f.decisions, f.movement);
+    circle.OnEnter();
+    const int longStayFrames = int(f.decisions->longStay * 60);
+    for (int i = 0; i < longStayFrames - 1; ++i) {
+        f.Frame();
+        circle.Tick();
+    }
+    EXPECT_NEAR(XZDistance(f.movement->targetPos, {20, 0, 20}), circle.FinalRadius(), 1e-3f)
+        << "still circling";
+    f.Frame();
+    circle.Tick();
+    f.Frame();
+    circle.Tick();
+    const rt::Vec3 home = f.movement->targetPos;
+    std::vector<rt::Vec2> outline = ExtensionMethods::GetPositionsWithoutY(f.Vertices());
+    EXPECT_TRUE(PolygonInsideChecker::PointInPolygon(outline, home.x, home.z));
+    f.Frame();
+    circle.Tick();
+    EXPECT_EQ(f.movement->targetPos, home);
+    circle.OnExit();
+    circle.OnEnter();
+    circle.Tick();
+    EXPECT_NEAR(XZDistance(f.movement->targetPos, {20, 0, 20}), 10.0f, 1e-3f) << "a new stay circles again";
+}
+
+TEST(HomewardPoint, LiesInsideAConcaveOutlineWhoseCentreIsOutside) {
+    // A C open to +x: its bounding-box centre (2, 0, 0) lies in the notch, outside the area.
+    std::vector<rt::Vec3> c{{0, 0, -4}, {0, 0, 4},  {4, 0, 4},  {4, 0, 2},
+                            {1, 0, 2},  {1, 0, -2}, {4, 0, -2}, {4, 0, -4}};
+    std::vector<rt::Vec2> flat = ExtensionMethods::GetPositionsWithoutY(c);
+    ASSERT_FALSE(PolygonInsideChecker::PointInPolygon(flat, 2, 0));
+    for (rt::Vec3 from : {rt::Vec3{3, 0.5f, 0}, rt::Vec3{8, 0.5f, 3}, rt::Vec3{-5, 0.5f, 0}}) {
+        std::optional<rt::Vec3> p = HomewardPoint(c, from, 0.5f);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(PolygonInsideChecker::PointInPolygon(flat, p->x, p->z)) << from.x << "," << from.z;
+        EXPECT_EQ(p->y, 0.5f);
+        float nearest = 1e9f;
+        for (rt::Vec3 v : c)
+            nearest = std::min(nearest, XZDistance(v, from));
+        EXPECT_LT(XZDistance(*p, from), nearest + 1.0f) << "next to the nearest part of the outline";
+    }
+    // Nothing to walk onto: too few points, or all on one line.
+    EXPECT_FALSE(HomewardPoint(std::vector<rt::Vec3>{{0, 0, 0}, {1, 0, 0}}, {}));
+    EXPECT_FALSE(HomewardPoint(std::vector<rt::Vec3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {5, 0, 1}));
 }

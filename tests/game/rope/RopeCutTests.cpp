@@ -38,6 +38,8 @@ TEST(RopeCut, RunningIntoAnotherRopeCutsItOnce) {
         ++watch.cuts;
         watch.ownerAt = a.position();
     });
+    std::vector<Orvo::LineCollision*> cutByA;
+    a.collision->OnRopeCut.Subscribe(nullptr, [&](Orvo::LineCollision& r, Vec3) { cutByA.push_back(&r); });
     w.Step();
     b.line->ShowLine();
     w.WalkTo(b, {0, 0, 5});
@@ -63,6 +65,9 @@ TEST(RopeCut, RunningIntoAnotherRopeCutsItOnce) {
     b.body->BreakRope({0, 0, 1});
     EXPECT_EQ(watch.cuts, 1);
     EXPECT_EQ(cutter->cuts.size(), 1u);
+    // The cutter tells whose rope it cut, once.
+    ASSERT_EQ(cutByA.size(), 1u);
+    EXPECT_EQ(cutByA[0], b.body);
 }
 
 TEST(RopeCut, RopeCutBeforeItTurnsSolidStaysPassable) {
@@ -76,13 +81,19 @@ TEST(RopeCut, RopeCutBeforeItTurnsSolidStaysPassable) {
     EXPECT_FALSE(b.bodyCollider->enabled());
 }
 
-// A stands touching B's rope, which runs along z = 2.3; its sensor is at z = 2.3 and faces +z.
-TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
-    // Post centres ahead of the sensor: within the 1-radius sweep's 0.25 reach; overlapping the sphere at
-    // the start of the sweep (nearer posts count too); none.
-    for (float postAhead : {1.4f, 0.9f, 0.0f}) {
+// A stands touching B's rope, which runs along z = 2.3; its sensor is at z = 2.3 and faces +z. Only a post
+// that the sensor's sweep (radius 1, 0.25 ahead) meets on its way saves the rope; a post the sphere already
+// overlaps at its start is no hit of the sweep, so a rope passing close by a post can still be cut.
+TEST(RopeCut, OnlyAPostMetByTheSweepAheadSavesTheRope) {
+    struct Case {
+        float postAhead; ///< post centre ahead of the sensor; 0: no post
+        bool cut;
+    };
+    // Post radius 0.3: met by the sweep at 1.4; overlapped at the start at 0.9 and at 0.5 (half a unit from
+    // the rope).
+    for (Case c : {Case{1.4f, false}, Case{0.9f, true}, Case{0.5f, true}, Case{0.0f, true}}) {
         RopeWorld w;
-        if (postAhead > 0) w.RopePost({0, 0, 2.3f + postAhead});
+        if (c.postAhead > 0) w.RopePost({0, 0, 2.3f + c.postAhead});
         RopeCharacter b = w.MakeCharacter({3, 0, 2.3f}, rope_test::Options(false, false, "B"));
         RopeCharacter a = w.MakeCharacter({0, 0, -5}, rope_test::Options(true, false, "A"));
         int cuts = 0;
@@ -95,7 +106,7 @@ TEST(RopeCut, ContactWithAPostJustAheadIsIgnored) {
         w.Step(20);
         a.root->transform().SetPosition({0, 0, 2});
         w.Step(30);
-        EXPECT_EQ(cuts, postAhead > 0 ? 0 : 1) << postAhead;
+        EXPECT_EQ(cuts, c.cut ? 1 : 0) << c.postAhead;
     }
 }
 

@@ -1,0 +1,144 @@
+#include "platform/assets/Content.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/ContentJson.h"
+#include "platform/assets/JsonReader.h"
+#include "platform/assets/MaterialLoading.h"
+#include "platform/assets/ObjectBuilder.h"
+#include "platform/assets/Registry.h"
+
+namespace rt {
+
+using json = nlohmann::json;
+
+ContentStore::ContentStore(Engine& engine)
+    : engine_(engine), builder_(std::make_unique<ObjectBuilder>(*this)) {}
+ContentStore::~ContentStore() = default;
+
+std::string ContentStore::PathOf(const std::string& folder, const std::string& id) const {
+    return root_ + "/" + folder + "/" + id + ".json";
+}
+
+int ContentStore::SceneCount() {
+    if (!scenesRead_) {
+        std::string file = root_ + "/scenes/index.json";
+        json index = ParseContentFile(file);
+        if (!index.is_object() || !index.contains("scenes") || !index["scenes"].is_array())
+            throw ContentError(file, "scenes", "expected an array of scene files");
+        for (size_t i = 0; i < index["scenes"].size(); ++i) {
+            const json& s = index["scenes"][i];
+            if (!s.is_string() || !IsSafeContentId(s.get<std::string>()))
+                throw ContentError(file, "scenes[" + std::to_string(i) + "]", "expected a scene file name");
+            sceneFiles_.push_back(s.get<std::string>());
+        }
+        scenesRead_ = true;
+    }
+    return int(sceneFiles_.size());
+}
+
+void ContentStore::BuildScene(int index) {
+    if (index < 0 || index >= SceneCount())
+        throw ContentError(root_ + "/scenes/index.json", "",
+                           "no scene with build index " + std::to_string(index));
+    std::string file = root_ + "/scenes/" + sceneFiles_[size_t(index)];
+    json scene = ParseContentFile(file);
+    if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+        throw ContentError(file, "objects", "expected an array of objects");
+    for (auto it = scene.begin(); it != scene.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment")
+            throw ContentError(file, it.key(), "unknown field '" + it.key() + "'");
+    builder_->WithBuild([&] {
+        const json& objects = scene["objects"];
+        for (size_t i = 0; i < objects.size(); ++i)
+            builder_->BuildObject(objects[i], nullptr, file, "objects[" + std::to_string(i) + "]");
+    });
+}
+
+TemplatePtr ContentStore::LoadTemplate(const std::string& id) {
+    if (auto it = templates_.find(id); it != templates_.end()) return it->second;
+    if (!IsSafeContentId(id))
+        throw ContentError(root_ + "/templates", "", "invalid template id '" + id + "'");
+    auto tpl = std::make_shared<Template>();
+    tpl->id = id;
+    tpl->file = PathOf("templates", id);
+    auto data = std::make_shared<Template::Data>();
+    data->desc = ParseContentFile(tpl->file);
+    if (!data->desc.is_object()) throw ContentError(tpl->file, "", "expected an object");
+    tpl->data = std::move(data);
+    templates_[id] = tpl;
+    return tpl;
+}
+
+std::shared_ptr<ConfigAsset> ContentStore::LoadAsset(const std::string& id) {
+    if (auto it = assets_.find(id); it != assets_.end()) return it->second;
+    std::string file = PathOf("config", id);
+    if (!IsSafeContentId(id)) throw ContentError(file, "", "invalid asset id");
+    json desc = ParseContentFile(file);
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
+        throw ContentError(file, "type", "expected the asset's type name");
+    std::string typeName = desc["type"].get<std::string>();
+    const AssetType* type = Registry::FindAsset(typeName);
+    if (!type) throw ContentError(file, "type", "unknown asset type '" + typeName + "'");
+    std::shared_ptr<ConfigAsset> asset = type->make();
+    asset->id = id;
+    JsonReader reader(*this, builder_->Current(), desc, file, "", nullptr);
+    reader.Consume("type");
+    reader.Consume("comment");
+    asset->Read(reader);
+    reader.CheckAllRead();
+    assets_[id] = asset;
+    return asset;
+}
+
+MaterialPtr ContentStore::LoadMaterial(const std::string& id) {
+    if (auto it = materials_.find(id); it != materials_.end()) return it->second;
+    std::string file = PathOf("materials", id);
+    if (!IsSafeContentId(id)) throw ContentError(file, "", "invalid material id");
+    json desc = ParseContentFile(file);
+    MaterialPtr m = MaterialFromJson(*this, desc, file, "");
+    materials_[id] = m;
+    return m;
+}
+
+TexturePtr ContentStore::LoadTexture(const std::string& id) {
+    if (auto it = textures_.find(id); it != textures_.end()) return it->second;
+    if (!IsSafeContentId(id)) throw ContentError(root_ + "/" + id, "", "invalid texture id");
+    TexturePtr t = TextureFromFile(root_ + "/" + id);
+    textures_[id] = t;
+    return t;
+}
+
+GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Transform* parent) {
+    GameObject* made = nullptr;
+    builder_->WithBuild([&] { made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, ""); });
+    return *made;
+}
+
+GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
+                                      Transform* parent) {
+    GameObject* made = nullptr;
+    builder_->WithBuild([&] {
+        made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
+        made->transform().SetPositionAndRotation(position, rotation);
+    });
+    return *made;
+}
+
+namespace Content {
+
+GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent) {
+    return Engine::Current().Get<ContentStore>().Instantiate(tpl, parent);
+}
+
+GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Transform* parent) {
+    return Engine::Current().Get<ContentStore>().Instantiate(tpl, position, rotation, parent);
+}
+
+void UseForScenes(Engine& engine) {
+    engine.SetSceneBuilder([](Engine& e, int index) { e.Get<ContentStore>().BuildScene(index); });
+}
+
+} // namespace Content
+
+} // namespace rt

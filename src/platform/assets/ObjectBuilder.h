@@ -1,0 +1,44 @@
+#pragma once
+// Builds scene objects from their JSON descriptions: name, layer, transform, components and children, with
+// templates expanded. References and after-resolve steps of one build run when its outermost call ends,
+// before anything is awoken.
+
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class ContentStore;
+class GameObject;
+class Transform;
+
+/// References and callbacks collected while a scene or template is built, run before anything is awoken.
+struct BuildContext {
+    std::vector<std::function<void()>> fixups;
+    std::vector<std::function<void()>> after;
+};
+
+class ObjectBuilder {
+public:
+    explicit ObjectBuilder(ContentStore& store) : store_(store) {}
+
+    /// Opens the outermost build (or joins the open one) and closes it when the outermost call ends.
+    void WithBuild(const std::function<void()>& f);
+    /// The open build, or null.
+    BuildContext* Current() const { return build_; }
+
+    /// One object of `file` at JSON path `path` (and its children), under `parent` or at the root.
+    GameObject& BuildObject(const nlohmann::json& desc, Transform* parent, const std::string& file,
+                            const std::string& path);
+
+private:
+    void AddComponentFrom(GameObject& owner, const nlohmann::json& desc, const std::string& file,
+                          const std::string& path);
+
+    ContentStore& store_;
+    BuildContext* build_ = nullptr;
+};
+
+} // namespace rt
