@@ -60,7 +60,7 @@ endfunction()
 if(EMSCRIPTEN)
   # Size and speed of the wasm: the optimisation level for compiling and linking, whole-program (link-time)
   # optimisation, and the lighter allocator. See the README's web section for the measurements behind them.
-  set(LASSOLAND_WEB_OPT "-O3" CACHE STRING "Optimisation level of the web build (-O3, -Os, -Oz)")
+  set(LASSOLAND_WEB_OPT "-Oz" CACHE STRING "Optimisation level of the web build (-O3, -Os, -Oz)")
   option(LASSOLAND_WEB_LTO "Link-time optimisation for the web build" ON)
   foreach(flags CMAKE_C_FLAGS_RELEASE CMAKE_CXX_FLAGS_RELEASE)
     string(REGEX REPLACE "-O[0-9sz]" "${LASSOLAND_WEB_OPT}" ${flags} "${${flags}}")

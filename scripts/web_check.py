@@ -426,9 +426,29 @@ def shown_strings():
                         if line.lstrip().startswith("#include"):
                             continue
                         for m in literal.finditer(line):
-                            strings.append(m.group(1).encode("latin-1", "backslashreplace").decode(
-                                "unicode_escape").encode("latin-1").decode("utf-8", "replace"))
+                            strings.append(cpp_string(m.group(1)))
     return strings
+
+
+def cpp_string(body):
+    """The text of a C++ string literal's body (UTF-8 source, with \\n, \\xNN and the like)."""
+    out = bytearray()
+    i = 0
+    while i < len(body):
+        ch = body[i]
+        if ch == "\\" and i + 1 < len(body):
+            nxt = body[i + 1]
+            hexed = re.match(r"x([0-9A-Fa-f]{1,2})", body[i + 1:])
+            if hexed:
+                out.append(int(hexed.group(1), 16))
+                i += 1 + len(hexed.group(0))
+                continue
+            out.extend({"n": b"\n", "t": b"\t", "0": b"\0"}.get(nxt, nxt.encode("utf-8")))
+            i += 2
+            continue
+        out.extend(ch.encode("utf-8"))
+        i += 1
+    return out.decode("utf-8", "replace")
 
 
 def atlas_characters():
