@@ -547,7 +547,7 @@ def check_start(ctx):
     report = page.report()
     work = report["frameWork"]
     ctx.note(f"{work['frames']} frames after the first shown: frame work median {work['medianMs']:.1f} ms, "
-             f"max {work['maxMs']:.1f} ms")
+             f"max {work['maxMs']:.1f} ms; frames over 20 ms (frame, ms): {work.get('slow')}")
     ctx.measure("frameWorkMedianMs", work["medianMs"])
     ctx.measure("frameWorkMaxMs", work["maxMs"])
     transferred = sum(page.transferred.values())

@@ -76,12 +76,20 @@
     });
   }
 
+  // When the page loaded and when the game printed its first state, in milliseconds from the navigation (the
+  // browser checks read them).
+  var timing = (window.lassolandTiming = {});
+  window.addEventListener("load", function () { timing.load = performance.now(); });
+
   window.Module = {
     canvas: canvas,
     arguments: argumentsFromAddress(),
     safeArea: [0, 0, 0, 0],
     showError: function (text) { showStatus(text, true); },
-    print: function (text) { console.log(text); },
+    print: function (text) {
+      if (timing.firstState === undefined && /^state: /.test(text)) timing.firstState = performance.now();
+      console.log(text);
+    },
     printErr: function (text) { console.error(text); },
     setStatus: function (text) {
       // Emscripten reports "Downloading data... (done/total)": the bar shows it, the text stays short.

@@ -1,7 +1,8 @@
 #pragma once
 // Turns a touch screen's fingers into the UI's one pointer. The first finger down is the pointer; other
-// fingers are ignored while it stays (a second thumb does not disturb the joystick). When the pointer's finger
-// lifts while others are still down, the one that came down first takes over: a new press where it is now.
+// fingers are ignored while it stays (a second thumb does not disturb the joystick). When the pointer's
+// finger lifts while others are still down, the one that came down first takes over: a new press where it is
+// now.
 
 #include <vector>
 

@@ -13,10 +13,11 @@
 
 namespace rt {
 
-void FrameWork::Add(double frameMs) {
+void FrameWork::Add(double frameMs, long long frame) {
     // A long session keeps a bounded record: the maximum stays exact, the median comes from the first hour.
     if (ms.size() < 60 * 60 * 60) ms.push_back(frameMs);
     maxMs = std::max(maxMs, frameMs);
+    if (frameMs > 20 && slow.size() < 20) slow.emplace_back(frame, frameMs);
 }
 
 std::string PageReport(Engine& engine, float pixelsPerCss, const FrameWork& work) {
@@ -46,7 +47,8 @@ std::string PageReport(Engine& engine, float pixelsPerCss, const FrameWork& work
         if (c.name == "Player") r["share"] = c.share;
 
     UiSystem& ui = engine.Get<UiSystem>();
-    r["joystick"] = {{"active", ui.joystickActive()}, {"base", css(ui.joystickBase())}, {"knob", css(ui.joystickKnob())}};
+    r["joystick"] = {
+        {"active", ui.joystickActive()}, {"base", css(ui.joystickBase())}, {"knob", css(ui.joystickKnob())}};
     json buttons = json::array(), texts = json::array();
     ui.Walk(float(screen.width), height, [&](GameObject& o, const UiPlacement& p, const UiRect&) {
         if (const Button* b = o.GetComponent<Button>(); b && b->interactable && b->isActiveAndEnabled())
@@ -61,7 +63,8 @@ std::string PageReport(Engine& engine, float pixelsPerCss, const FrameWork& work
     std::sort(ms.begin(), ms.end());
     r["frameWork"] = {{"frames", ms.size()},
                       {"medianMs", ms.empty() ? 0.0 : ms[ms.size() / 2]},
-                      {"maxMs", work.maxMs}};
+                      {"maxMs", work.maxMs},
+                      {"slow", work.slow}};
     return r.dump();
 }
 

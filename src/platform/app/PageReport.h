@@ -14,7 +14,9 @@ class Engine;
 struct FrameWork {
     std::vector<double> ms;
     double maxMs = 0;
-    void Add(double frameMs);
+    /// The first frames over 20 ms: game frame number and milliseconds.
+    std::vector<std::pair<long long, double>> slow;
+    void Add(double frameMs, long long frame);
 };
 
 /// The report; `pixelsPerCss` is the canvas's device pixels per CSS pixel.

@@ -1,4 +1,5 @@
-// The page's report for browser checks: rectangles in CSS pixels from the top left, the pause and the joystick.
+// The page's report for browser checks: rectangles in CSS pixels from the top left, the pause and the
+// joystick.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(PageReport, PlacesButtonsInCssPixelsFromTheTop) {
 
     FrameWork work;
     for (double ms : {3.0, 9.0, 4.0})
-        work.Add(ms);
+        work.Add(ms, 1);
     e.Get<GamePause>().Pause();
     auto r = nlohmann::json::parse(PageReport(e, 2.0f, work));
     const float side = 150 * 780.0f / 1080 / 2;
