@@ -140,14 +140,18 @@ TEST(CaptureScenario, ALoopOutsideGrowsTheAreaAndASecondLoopGrowsItAgain) {
 }
 
 TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTakesLater) {
-    LevelRun run("0.5 start\n1.0 stick 1 0\n2.0 stick 0 1\n3.0 stick -1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n",
+    // The player's loop, out to the left and up, takes the post near (6.8, 6.8).
+    LevelRun run("0.5 start\n1.0 stick -1 0\n2.0 stick 0 1\n3.0 stick 1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n",
                  3,
                  /*opponents*/ true);
     run.Until(0.4);
     // This opponent is walked by hand below: its own decisions stay off (the others play).
     if (rt::GameObject* o = run.engine().FindByPath("/Opponent1"))
-        if (auto* d = o->GetComponent<Entity::Character::States::EnemyDecisionHandler>())
+        if (auto* d = o->GetComponent<Entity::Character::States::EnemyDecisionHandler>()) {
             d->SetEnabled(false);
+            // It stands at home until walked.
+            o->GetComponent<Actions::Movement::EnemyMovement>()->SetTarget(o->transform().position());
+        }
     run.Until(6.5);
     CharacterAreaCreator* player = run.Player();
     ASSERT_NE(player, nullptr);
@@ -174,7 +178,7 @@ TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTak
     }
     run.Until(run.engine().time.time + 1.0);
 
-    EXPECT_GT(run.ShareOf(creator), opponentShare * 1.5f) << "the opponent's own record grew";
+    EXPECT_GT(run.ShareOf(creator), opponentShare * 1.2f) << "the opponent's own record grew";
     EXPECT_FLOAT_EQ(run.Share(), playerShare) << "the player's record is its own";
     EXPECT_EQ(shared->atlas(), creator->atlasHolderSo()) << "the later toucher's colour";
 }

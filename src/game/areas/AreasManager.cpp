@@ -14,18 +14,8 @@
 
 namespace Orvo {
 
-rt::Ref<AreasManager> AreasManager::instance;
-
-AreasManager* AreasManager::Instance() {
-    if (!instance) instance = rt::Engine::Current().FindObjectOfType<AreasManager>();
-    return instance.Get();
-}
-
 void AreasManager::Awake() {
-    if (!instance)
-        instance = this;
-    else if (instance.Get() != this)
-        rt::Engine::Current().Destroy(gameObject());
+    Register(*this);
     if (Entity::Managers::WrappersManager* wm = Entity::Managers::WrappersManager::Instance())
         wm->OnWrappersCollected.Subscribe(this, &AreasManager::SetTotalArea);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/areas/AreaData.h"
+#include "game/core/SingleInstance.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
@@ -13,11 +14,8 @@ namespace Orvo {
 
 class AreaMesh;
 
-class AreasManager : public rt::Component {
+class AreasManager : public rt::Component, public Core::SingleInstance<AreasManager, Core::DestroyDuplicate> {
 public:
-    /// The registered manager; when absent, the first active one found in the loaded scenes.
-    static AreasManager* Instance();
-
     rt::Event<const AreaData&> OnAreaSizeChanged;
     rt::Event<const std::vector<AreaData>&> OnAreaDatasInitialized;
 
@@ -32,7 +30,6 @@ public:
     void Start() override { InitAreaDatas(); }
 
 private:
-    static rt::Ref<AreasManager> instance;
     float totalArea_ = 0;
 };
 

@@ -5,15 +5,8 @@
 
 namespace Orvo {
 
-rt::Ref<Delayer> Delayer::instance;
-
-Delayer* Delayer::Instance() {
-    if (!instance) instance = rt::Engine::Current().FindObjectOfType<Delayer>();
-    return instance.Get();
-}
-
 void Delayer::Awake() {
-    if (!instance) instance = this;
+    Register(*this);
 }
 
 rt::Routine Delayer::DelayCoroutine(std::function<void()> action, float delay) {

@@ -4,26 +4,21 @@
 
 #include <functional>
 
+#include "game/core/SingleInstance.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
 
 namespace Orvo {
 
-class Delayer : public rt::Component {
+class Delayer : public rt::Component, public Core::SingleInstance<Delayer, Core::KeepDuplicate> {
 public:
-    /// The registered delayer; when absent, the first active one found in the loaded scenes (possibly none).
-    static Delayer* Instance();
-
     /// Invokes `action` once, `delay` seconds of game time from now.
     void Delay(std::function<void()> action, float delay);
     /// The same two steps as a routine that has not started yet.
     static rt::Routine DelayCoroutine(std::function<void()> action, float delay);
 
     void Awake() override;
-
-private:
-    static rt::Ref<Delayer> instance;
 };
 
 } // namespace Orvo

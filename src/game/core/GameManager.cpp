@@ -6,15 +6,9 @@
 
 namespace Orvo::Core {
 
-rt::Ref<GameManager> GameManager::Instance;
-
 void GameManager::Awake() {
     rt::Engine& engine = rt::Engine::Current();
-    if (Instance) {
-        engine.Destroy(gameObject());
-        return;
-    }
-    Instance = this;
+    if (!Register(*this)) return;
     rt::Services& services = engine.Get<rt::Services>();
     rt::SocialSdk& social = services.social();
     if (social.IsInitialized()) {

@@ -6,8 +6,6 @@
 
 namespace Orvo::Core {
 
-rt::Ref<LevelLoader> LevelLoader::_instance;
-
 int LevelLoader::ActiveSceneBuildIndex() {
     return rt::Engine::Current().activeScene();
 }
@@ -26,11 +24,7 @@ int LevelLoader::SceneForLevel(int level) {
 }
 
 void LevelLoader::Awake() {
-    if (_instance) {
-        rt::Engine::Current().Destroy(gameObject());
-        return;
-    }
-    _instance = this;
+    if (!Register(*this)) return;
     rt::Engine::Current().DontDestroyOnLoad(gameObject());
     if (ActiveSceneBuildIndex() == 0) LoadLevel(SceneForLevel(Save::SaveSystem::Level()));
 }

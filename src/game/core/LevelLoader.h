@@ -1,6 +1,7 @@
 #pragma once
 // Lives in the loader scene for the whole run and opens the level scene chosen by the stored level counter.
 
+#include "game/core/SingleInstance.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 
@@ -10,7 +11,7 @@ class Engine;
 
 namespace Orvo::Core {
 
-class LevelLoader : public rt::Component {
+class LevelLoader : public rt::Component, public SingleInstance<LevelLoader, DestroyDuplicateAndStop> {
 public:
     /// Build index of the active scene.
     static int ActiveSceneBuildIndex();
@@ -21,9 +22,6 @@ public:
     static int SceneForLevel(int level);
 
     void Awake() override;
-
-private:
-    static rt::Ref<LevelLoader> _instance;
 };
 
 } // namespace Orvo::Core

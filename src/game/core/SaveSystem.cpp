@@ -1,5 +1,7 @@
 #include "game/core/SaveSystem.h"
 
+#include <algorithm>
+
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 
@@ -12,13 +14,14 @@ rt::SettingsStore& Store() {
 } // namespace
 
 int SaveSystem::Level() {
-    return Store().GetInt(levelSave, 0);
+    return std::clamp(Store().GetInt(levelSave, 0), -maxLevel, maxLevel);
 }
 void SaveSystem::SetLevel(int value) {
-    Store().SetInt(levelSave, value);
+    Store().SetInt(levelSave, std::clamp(value, -maxLevel, maxLevel));
 }
 int SaveSystem::AIToggle() {
-    return Store().GetInt(aiAvailable, 0);
+    int value = Store().GetInt(aiAvailable, 0);
+    return value >= -1 && value <= 1 ? value : 0;
 }
 void SaveSystem::SetAIToggle(int value) {
     Store().SetInt(aiAvailable, value % 2);

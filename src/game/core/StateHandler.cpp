@@ -5,16 +5,9 @@
 
 namespace Orvo::Core {
 
-rt::Ref<StateHandler> StateHandler::instance;
-
-StateHandler* StateHandler::Instance() {
-    if (!instance) instance = rt::Engine::Current().FindObjectOfType<StateHandler>();
-    return instance.Get();
-}
-
 void StateHandler::Awake() {
     // A second handler in the same scene is neither registered nor destroyed.
-    if (!instance) instance = this;
+    Register(*this);
 }
 
 void StateHandler::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the game state of a level and tells every subscriber when it is set.
 
+#include "game/core/SingleInstance.h"
 #include "game/core/State.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -8,11 +9,8 @@
 
 namespace Orvo::Core {
 
-class StateHandler : public rt::Component {
+class StateHandler : public rt::Component, public SingleInstance<StateHandler, KeepDuplicate> {
 public:
-    /// The registered handler; when absent, the first active one found in the loaded scenes (possibly none).
-    static StateHandler* Instance();
-
     /// Sets the state and notifies, even when it does not change.
     void SetState(State state);
     /// Advances the state by one, without bound or check, and notifies.
@@ -26,7 +24,6 @@ public:
     void Start() override;
 
 private:
-    static rt::Ref<StateHandler> instance;
     State currentState = State::Start;
 };
 

@@ -10,18 +10,8 @@
 
 namespace Orvo {
 
-rt::Ref<RaceManager> RaceManager::instance;
-
-RaceManager* RaceManager::Instance() {
-    if (!instance) instance = rt::Engine::Current().FindObjectOfType<RaceManager>();
-    return instance.Get();
-}
-
 void RaceManager::Awake() {
-    if (!instance)
-        instance = this;
-    else if (instance.Get() != this)
-        rt::Engine::Current().Destroy(gameObject());
+    Register(*this);
 }
 
 void RaceManager::Start() {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/core/SingleInstance.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
@@ -12,11 +13,8 @@ namespace Orvo {
 
 class CharacterWinLoseHandler;
 
-class RaceManager : public rt::Component {
+class RaceManager : public rt::Component, public Core::SingleInstance<RaceManager, Core::DestroyDuplicate> {
 public:
-    /// The registered manager; when absent, the first active one in the loaded scenes (possibly none).
-    static RaceManager* Instance();
-
     /// Tells the winner it won and every other character still in the race that it lost.
     void End(CharacterWinLoseHandler* winningCharacter);
 
@@ -29,7 +27,6 @@ public:
 
 private:
     void Eliminate(CharacterWinLoseHandler* c, uint64_t subscription);
-    static rt::Ref<RaceManager> instance;
 };
 
 } // namespace Orvo

@@ -21,20 +21,9 @@ namespace {
 constexpr float kRingTolerance = 0.05f;
 } // namespace
 
-rt::Ref<WrappersManager> WrappersManager::instance;
-
-WrappersManager* WrappersManager::Instance() {
-    if (!instance && rt::Engine::HasCurrent())
-        instance = rt::Engine::Current().FindObjectOfType<WrappersManager>();
-    return instance.Get();
-}
-
 void WrappersManager::Awake() {
     rt::Engine& engine = gameObject().engine();
-    if (!instance)
-        instance = this;
-    else if (instance.Get() != this)
-        engine.Destroy(gameObject());
+    Register(*this);
     // A destroyed duplicate's subscription is never called.
     if (auto* generator = engine.FindObjectOfType<WrapperGenerator>())
         generator->OnWrappersGenerated.Subscribe(this, &WrappersManager::OnWrappersGenerated);

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "game/core/SingleInstance.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/posts/WrapperOrder.h"
 #include "game/presentation/AtlasHolderSO.h"
@@ -19,7 +20,8 @@ class CharacterAreaCreator;
 
 namespace Orvo::Entity::Managers {
 
-class WrappersManager : public rt::Component {
+class WrappersManager : public rt::Component,
+                        public Core::SingleInstance<WrappersManager, Core::DestroyDuplicate> {
 public:
     /// Raised with the total area (square world units) once the posts of a new field are collected.
     rt::Event<float> OnWrappersCollected;
@@ -27,9 +29,6 @@ public:
     std::vector<rt::Ref<RopeWrapperBase>> allWrappers;
     /// The layout of the current field; chooses the area method.
     WrapperOrderPtr currentWrapperOrder;
-
-    /// The registered manager; when none is (or it was destroyed), the first active one in the scene.
-    static WrappersManager* Instance();
 
     /// Handler of the field generator's announcement: collects the posts and announces the total area.
     void OnWrappersGenerated(WrapperOrderPtr wrapperOrder);
@@ -66,8 +65,6 @@ public:
     void Awake() override;
 
 private:
-    static rt::Ref<WrappersManager> instance;
-
     /// Candidate keys of GetClosestWrapper, kept between calls so a call allocates nothing once warm.
     struct Candidate {
         int group;      ///< 0: the asked colour, 1: any other or none

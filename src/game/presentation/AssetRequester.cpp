@@ -6,18 +6,8 @@
 
 namespace Orvo {
 
-rt::Ref<AssetRequester> AssetRequester::instance;
-
-AssetRequester* AssetRequester::Instance() {
-    if (!instance) instance = rt::Engine::Current().FindObjectOfType<AssetRequester>();
-    return instance.Get();
-}
-
 void AssetRequester::Awake() {
-    if (!instance)
-        instance = this;
-    else if (instance.Get() != this)
-        rt::Engine::Current().Destroy(gameObject());
+    Register(*this);
 }
 
 AssetRequestResult AssetRequester::LoadAsset(const AssetReference& asset, bool unloadOnSceneRestart) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/SingleInstance.h"
 #include "platform/assets/Content.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -32,11 +33,9 @@ struct AssetReleaseData {
     uint64_t loadOp = 0; ///< the store's load handle; 0 while none
 };
 
-class AssetRequester : public rt::Component {
+class AssetRequester : public rt::Component,
+                       public Core::SingleInstance<AssetRequester, Core::DestroyDuplicate> {
 public:
-    /// The registered requester; when absent, the first active one in the loaded scenes.
-    static AssetRequester* Instance();
-
     AssetRequestResult LoadAsset(const AssetReference& asset, bool unloadOnSceneRestart);
     /// Releases every asset loaded with the restart flag and forgets it.
     void ReleaseUnwanted();
@@ -51,7 +50,6 @@ public:
 
 private:
     rt::Routine LoadRoutine(AssetReference asset);
-    static rt::Ref<AssetRequester> instance;
 };
 
 } // namespace Orvo

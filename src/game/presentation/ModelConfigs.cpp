@@ -5,18 +5,8 @@
 
 namespace Orvo {
 
-rt::Ref<ModelConfigs> ModelConfigs::instance;
-
-ModelConfigs* ModelConfigs::Instance() {
-    if (!instance) instance = rt::Engine::Current().FindObjectOfType<ModelConfigs>();
-    return instance.Get();
-}
-
 void ModelConfigs::Awake() {
-    if (!instance)
-        instance = this;
-    else if (instance.Get() != this)
-        rt::Engine::Current().Destroy(gameObject());
+    Register(*this);
 }
 
 RT_REGISTER_COMPONENT(ModelConfigs, [](rt::ContentReader& r, ModelConfigs& c) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "game/core/SingleInstance.h"
 #include "game/presentation/ModelAsset.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
@@ -13,19 +14,14 @@ class Material;
 
 namespace Orvo {
 
-class ModelConfigs : public rt::Component {
+class ModelConfigs : public rt::Component, public Core::SingleInstance<ModelConfigs, Core::DestroyDuplicate> {
 public:
-    static ModelConfigs* Instance();
-
     std::shared_ptr<Entity::CharacterModelAsset> characterModelType;
     std::shared_ptr<Entity::WrapperModelAsset> wrapperModelType;
     std::shared_ptr<Entity::ScissorModelAsset> scissorModelAsset;
     std::shared_ptr<rt::Material> transparentMat;
 
     void Awake() override;
-
-private:
-    static rt::Ref<ModelConfigs> instance;
 };
 
 } // namespace Orvo

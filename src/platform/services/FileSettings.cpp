@@ -4,11 +4,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
+#include "platform/services/FileWriting.h"
 #include "platform/services/SettingsJson.h"
 #include "platform/services/SettingsStore.h"
 
@@ -18,24 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Writes all of `text` to `fd`; false on any error.
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n, left -= size_t(n);
-    }
-    return true;
-}
-
-/// Settings in one JSON file. Every change writes a temporary file beside it, syncs it to disk and renames it
-/// over the old one, so a crash at any moment leaves either the old or the new file, never a mix.
+/// Settings in one JSON file, rewritten whole on every change (see WriteWholeFile: a crash at any moment
+/// leaves either the old or the new file, never a mix). A file that exists but cannot be read is never
+/// written: the values it holds are the player's, and only a file that was read and found damaged may be
+/// replaced, once a value is set.
 class FileSettings final : public SettingsStore {
 public:
-    explicit FileSettings(std::string path) : path_(std::move(path)) { Read(); }
+    explicit FileSettings(std::string path) : path_(std::move(path)) {
+        RemoveStaleTemporaries(path_); // left by a run killed mid-write
+        Read();
+    }
 
     bool HasKey(const std::string& key) const override { return values_.count(key) != 0; }
     int GetInt(const std::string& key, int fallback) const override {
@@ -44,8 +35,10 @@ public:
     }
     void SetInt(const std::string& key, int value) override {
         values_[key] = value;
+        if (!writable_) return; // said once, when reading
         std::string error;
-        if (!Write(error) && !reportedWriteError_) {
+        if (!WriteWholeFile(path_, settings_json::Serialize(values_), error, /*makeFolders=*/true) &&
+            !reportedWriteError_) {
             reportedWriteError_ = true;
             std::fprintf(stderr,
                          "lassoland: settings file %s cannot be written (%s); keeping settings in memory\n",
@@ -55,52 +48,54 @@ public:
 
 private:
     void Read() {
-        std::error_code ec;
-        if (!fs::exists(path_, ec)) return; // no file yet: all defaults
-        std::string problem;
-        std::ifstream in(path_, std::ios::binary);
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            if (!in.bad() && settings_json::Parse(ss.str(), values_, problem)) return;
-            if (problem.empty()) problem = "cannot be read";
-        } else {
-            problem = "cannot be read";
+        // Non-blocking: a pipe in the file's place reads as empty instead of waiting for a writer.
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            // No file yet (or no folder): all defaults, written on the first change.
+            if (errno == ENOENT || errno == ENOTDIR) return;
+            return Unreadable(std::strerror(errno));
         }
+        struct stat st;
+        std::string text, problem;
+        if (::fstat(fd, &st) != 0) {
+            problem = std::strerror(errno);
+        } else if (S_ISDIR(st.st_mode)) {
+            problem = "it is a folder";
+        } else {
+            char buf[4096];
+            for (;;) {
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0 && errno == EAGAIN) break; // a pipe with nothing in it
+                if (n < 0) {
+                    problem = std::strerror(errno);
+                    break;
+                }
+                if (n == 0) break;
+                text.append(buf, size_t(n));
+            }
+        }
+        ::close(fd);
+        if (!problem.empty()) return Unreadable(problem);
+        // A device or pipe that gives nothing (/dev/null) holds no settings: defaults, quietly.
+        if (!S_ISREG(st.st_mode) && text.empty()) return;
+        if (settings_json::Parse(text, values_, problem)) return;
         std::fprintf(stderr, "lassoland: settings file %s is damaged (%s); using defaults\n", path_.c_str(),
                      problem.c_str());
     }
 
-    bool Write(std::string& error) {
-        fs::path target(path_);
-        fs::path folder = target.parent_path();
-        std::error_code ec;
-        if (!folder.empty()) fs::create_directories(folder, ec);
-        if (ec) return error = ec.message(), false;
-
-        // A unique name in the same folder: rename is only atomic within one file system.
-        std::string tmpl = (folder.empty() ? fs::path(".") : folder).string() + "/." +
-                           target.filename().string() + ".XXXXXX";
-        std::vector<char> name(tmpl.begin(), tmpl.end());
-        name.push_back('\0');
-        int fd = ::mkstemp(name.data());
-        if (fd < 0) return error = std::strerror(errno), false;
-        bool ok = WriteAll(fd, settings_json::Serialize(values_)) && ::fsync(fd) == 0;
-        if (!ok) error = std::strerror(errno);
-        if (::close(fd) != 0 && ok) ok = false, error = std::strerror(errno);
-        if (ok && ::rename(name.data(), path_.c_str()) != 0) ok = false, error = std::strerror(errno);
-        if (!ok) {
-            ::unlink(name.data());
-            return false;
-        }
-        // Make the rename itself durable.
-        int dir = ::open((folder.empty() ? fs::path(".") : folder).c_str(), O_RDONLY | O_DIRECTORY);
-        if (dir >= 0) ::fsync(dir), ::close(dir);
-        return true;
+    void Unreadable(const std::string& why) {
+        writable_ = false;
+        std::fprintf(
+            stderr,
+            "lassoland: settings file %s cannot be read (%s); using defaults for this run and leaving "
+            "the file as it is\n",
+            path_.c_str(), why.c_str());
     }
 
     std::string path_;
     settings_json::Values values_;
+    bool writable_ = true;
     bool reportedWriteError_ = false;
 };
 

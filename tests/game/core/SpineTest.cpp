@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "game/core/CanvasScalerHelper.h"
 #include "game/core/CollectionRandomiser.h"
 #include "game/core/DDOS.h"
@@ -98,6 +101,38 @@ TEST(SaveSystem, DefaultsAndTheOpponentsSwitchStoredModuloTwo) {
     }
     Save::SaveSystem::SetLevel(41);
     EXPECT_EQ(Save::SaveSystem::Level(), 41);
+}
+
+// Hand-edited settings at the limits of int: the counters read back within range, so raising them by one
+// (the next-level and opponents controls, the level number shown) never overflows.
+TEST(SaveSystem, StoredValuesAtTheLimitsOfIntReadWithinRange) {
+    struct Case {
+        const char* key;
+        int stored, read;
+    } cases[] = {
+        {"level", INT_MAX, Save::SaveSystem::maxLevel},
+        {"level", INT_MIN, -Save::SaveSystem::maxLevel},
+        {"level", 12, 12},
+        {"level", -2, -2},
+        {"aiAvailable", INT_MAX, 0},
+        {"aiAvailable", INT_MIN, 0},
+        {"aiAvailable", 2, 0},
+        {"aiAvailable", -1, -1},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.engine.Get<rt::Services>().settings().SetInt(c.key, c.stored);
+        bool level = std::string(c.key) == "level";
+        int read = level ? Save::SaveSystem::Level() : Save::SaveSystem::AIToggle();
+        EXPECT_EQ(read, c.read) << c.key << " " << c.stored;
+        if (level)
+            Save::SaveSystem::SetLevel(Save::SaveSystem::Level() + 1);
+        else
+            Save::SaveSystem::SetAIToggle(Save::SaveSystem::AIToggle() + 1);
+    }
+    World w;
+    Save::SaveSystem::SetLevel(INT_MAX);
+    EXPECT_EQ(w.engine.Get<rt::Services>().settings().GetInt("level", 0), Save::SaveSystem::maxLevel);
 }
 
 TEST(LevelLoader, OpensTheLevelSceneOfTheStoredCounterOnce) {

@@ -41,6 +41,8 @@ struct Level {
         GameObject& input = engine.CreateObject("ScriptStick");
         stick = &input.AddComponent<Joystick>();
         engine.DontDestroyOnLoad(input);
+        // The player's loops alone: no opponent crosses them.
+        engine.Get<Services>().settings().SetInt("aiAvailable", 1);
         engine.LoadSceneNow(1);
         for (auto* line : engine.FindObjectsOfType<Orvo::CharacterLineHandler>())
             if (line->gameObject().name() == "Player") player = line;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -12,35 +13,21 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/TempFolder.h"
 #include "platform/services/SettingsStore.h"
 
 namespace fs = std::filesystem;
+using testkit::ReadText;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+struct TempDir : testkit::TempFolder {
+    TempDir() : TempFolder("lassoland-settings") {}
+};
 
 void WriteText(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
-
-/// A fresh folder under the system's temporary folder, removed afterwards.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "lassoland-settings-XXXXXX").string();
-        path = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 } // namespace
 
@@ -117,6 +104,64 @@ TEST(FileSettings, UnwritableLocationIsReportedOnceAndValuesStayInMemory) {
     EXPECT_NE(err.find(file.string()), std::string::npos);
     EXPECT_EQ(s->GetInt("level", 0), 2);
     EXPECT_EQ(ReadText(dir.path / "blocker"), "a file where the folder should be");
+}
+
+// A file the store cannot read holds the player's values all the same: it must never be replaced. Run as
+// an ordinary user in a child (root reads everything), on a file it may not read in a folder it may write.
+TEST(FileSettings, UnreadableFileIsReportedAndNeverOverwritten) {
+    TempDir dir;
+    fs::path file = dir.path / "settings.json";
+    const std::string text = "{\"level\": 7, \"aiAvailable\": 1}";
+    WriteText(file, text);
+    fs::permissions(dir.path, fs::perms::all);
+    fs::permissions(file, fs::perms::none);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::freopen("/dev/null", "w", stderr);
+        auto s = rt::MakeFileSettings(file.string());
+        bool defaults = s->GetInt("level", -1) == -1;
+        s->SetInt("level", 8);
+        ::_exit(defaults && s->GetInt("level", 0) == 8 ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(file), text) << "the unreadable file was replaced";
+
+    // The same in this process for what cannot be read even by root: a folder and a loop of links.
+    fs::create_directory(dir.path / "folder");
+    fs::create_symlink("loop", dir.path / "loop");
+    for (const fs::path& p : {dir.path / "folder", dir.path / "loop"}) {
+        testing::internal::CaptureStderr();
+        auto s = rt::MakeFileSettings(p.string());
+        s->SetInt("level", 2);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot be read"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(s->GetInt("level", 0), 2);
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path / "folder"));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "loop"));
+}
+
+TEST(FileSettings, StaleTemporariesAreRemovedOnStartAndLinksKept) {
+    TempDir dir;
+    fs::create_directory(dir.path / "real");
+    WriteText(dir.path / "real" / "settings.json", "{\"level\": 5}");
+    fs::create_symlink("real/settings.json", dir.path / "settings.json");
+    WriteText(dir.path / "real" / ".settings.json.q1W2e3", "{\"lev"); // a run killed mid-write
+    auto s = rt::MakeFileSettings((dir.path / "settings.json").string());
+    EXPECT_EQ(s->GetInt("level", 0), 5);
+    EXPECT_FALSE(fs::exists(dir.path / "real" / ".settings.json.q1W2e3"));
+    s->SetInt("level", 6);
+    EXPECT_TRUE(fs::is_symlink(dir.path / "settings.json")) << "the link must not be replaced by a file";
+    EXPECT_EQ(nlohmann::json::parse(ReadText(dir.path / "real" / "settings.json")),
+              nlohmann::json({{"level", 6}}));
 }
 
 // A writer that rewrites the file as fast as it can while a reader reads it and is then killed mid-write:
