@@ -18,6 +18,7 @@ import functools
 import gzip
 import http.client
 import json
+import math
 import os
 import re
 import select
@@ -48,6 +49,10 @@ PORTRAIT = (390, 844, 3)
 PORTRAIT_TALL = (412, 915, 3)
 LANDSCAPE = (844, 390, 3)
 MIN_BUTTON = 44  # CSS pixels each way
+MAX_PIXEL_RATIO = 2  # the canvas's device pixels per CSS pixel, at most
+# A phone's notch and home bar as safe-area insets (CSS pixels: top, right, bottom, left), by orientation.
+NOTCH_PORTRAIT = (47, 0, 34, 0)
+NOTCH_LANDSCAPE = (0, 47, 21, 47)
 FRAME = 1 / 60
 
 
@@ -204,7 +209,7 @@ def console_text(params):
 class Page:
     """One tab in its own browser context (no shared storage or service worker), sized like a phone."""
 
-    def __init__(self, browser, artefacts, name, size, touch=True):
+    def __init__(self, browser, artefacts, name, size, touch=True, notch=False):
         self.browser = browser
         self.artefacts = artefacts
         self.name = name
@@ -218,7 +223,7 @@ class Page:
         self.transferred = {}
         for domain in ("Runtime", "Page", "Log", "Network"):
             self.call(f"{domain}.enable")
-        self.resize(size)
+        self.resize(size, notch)
         if touch:
             self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self.size = size
@@ -228,13 +233,19 @@ class Page:
         self.pump(0)
         return result
 
-    def resize(self, size):
+    def resize(self, size, notch=False):
+        """Sizes the page like a phone held that way; `notch` adds the safe-area insets of a phone with a notch
+        (they turn with the phone)."""
         w, h, dpr = size
         self.size = size
         self.call("Emulation.setDeviceMetricsOverride", {
             "width": w, "height": h, "deviceScaleFactor": dpr, "mobile": True,
             "screenOrientation": {"type": "portraitPrimary" if h >= w else "landscapePrimary",
                                   "angle": 0 if h >= w else 90}})
+        self.insets = (NOTCH_PORTRAIT if h >= w else NOTCH_LANDSCAPE) if notch else (0, 0, 0, 0)
+        top, right, bottom, left = self.insets
+        self.call("Emulation.setSafeAreaInsetsOverride",
+                  {"insets": {"top": top, "right": right, "bottom": bottom, "left": left}})
 
     def pump(self, seconds):
         """Handles the browser's events for `seconds` (0: only those already here)."""
@@ -567,16 +578,18 @@ def layout_problems(report, size):
     top, right, bottom, left = report.get("safeArea", [0, 0, 0, 0])
     problems = []
     slack = 1.5
-    visible = [b for b in report["buttons"]] + [t for t in report["texts"]]
-    for item in visible:
+
+    def full(rect):
+        """A tap-anywhere surface (the start panel, the pause overlay) spans the safe screen."""
+        return rect[2] - rect[0] >= 0.9 * (w - left - right) and rect[3] - rect[1] >= 0.9 * (h - top - bottom)
+
+    for item in report["buttons"] + report["texts"]:
         x0, y0, x1, y1 = item["rect"]
-        full = x1 - x0 >= w * 0.9 and y1 - y0 >= h * 0.9
-        if full:
-            continue  # a tap-anywhere surface (start panel, pause overlay)
+        if full(item["rect"]):
+            continue
         if x0 < left - slack or y0 < top - slack or x1 > w - right + slack or y1 > h - bottom + slack:
             problems.append(f"{item['name']} at {[round(v) for v in item['rect']]} is outside the safe screen")
-    buttons = [b for b in report["buttons"]
-               if not (b["rect"][2] - b["rect"][0] >= w * 0.9 and b["rect"][3] - b["rect"][1] >= h * 0.9)]
+    buttons = [b for b in report["buttons"] if not full(b["rect"])]
     for b in buttons:
         x0, y0, x1, y1 = b["rect"]
         if x1 - x0 < MIN_BUTTON or y1 - y0 < MIN_BUTTON:
@@ -591,13 +604,32 @@ def layout_problems(report, size):
 
 
 def expect_layout(ctx, page, step):
+    """The laid-out UI fits the page's screen as it is now: the game sees its size, pixel ratio and safe area,
+    and nothing is clipped, too small or overlapping."""
+    deadline = time.monotonic() + 5
+    while (problem := screen_problem(page, page.report())) and time.monotonic() < deadline:
+        page.pump(0.05)
+    expect(not problem, f"{step}: {problem}")
     report = page.report()
-    expect(report["screen"][:2] == [page.size[0], page.size[1]] or True, "")
     problems = layout_problems(report, page.size)
     for p in problems:
         ctx.note(f"{step}: {p}")
-    expect(not problems, f"{step} at {page.size[0]}x{page.size[1]}: {problems[0]}")
+    if problems:
+        raise CheckFailed(f"{step} at {page.size[0]}x{page.size[1]}: {problems[0]}")
     return report
+
+
+def screen_problem(page, report):
+    """What differs between the page's screen and the one the game lays its UI out on (None when nothing)."""
+    w, h, dpr = page.size
+    sw, sh, ratio = report["screen"]
+    if abs(sw - w) > 1 or abs(sh - h) > 1:
+        return f"the game lays out for {sw:.0f}x{sh:.0f} CSS pixels on a {w}x{h} screen"
+    if abs(ratio - min(dpr, MAX_PIXEL_RATIO)) > 0.05:
+        return f"the canvas has {ratio:.2f} pixels per CSS pixel at a pixel ratio of {dpr} (at most {MAX_PIXEL_RATIO})"
+    if any(abs(a - b) > 0.5 for a, b in zip(report["safeArea"], page.insets)):
+        return f"the game's safe area is {report['safeArea']}, the screen's {list(page.insets)}"
+    return None
 
 
 def drag_joystick(ctx, page, finger, at, toward, seconds, step=None):
@@ -630,105 +662,179 @@ def steer(page, finger, at, direction, seconds, others=None):
     page.wait_game_time(seconds)
 
 
-def run_loop(page, finger, at, legs, others=None):
-    for direction, seconds in legs:
-        steer(page, finger, at, direction, seconds, others)
-
-
 def share(report):
     return report["share"]
 
 
-def check_touch(ctx, size, finish=False):
+class Ground:
+    """Steers the player to ground points (x, z) by the joystick. A short run to the screen's right measures the
+    ground direction of the screen's right (and that the character runs); the screen's up is across it, toward
+    the far side of the field (+z, the camera looks that way)."""
+
+    def __init__(self, page, finger, at):
+        self.page, self.finger, self.at = page, finger, at
+        p0 = page.report()["position"]
+        steer(page, finger, at, (1, 0), 0.3)
+        p1 = page.report()["position"]
+        self.right, run = unit(p1[0] - p0[0], p1[1] - p0[1])
+        expect(run > 0.3, f"the character hardly moved with the stick held ({run:.2f} units in 0.3 s)")
+        self.up = (-self.right[1], self.right[0]) if self.right[0] > 0 else (self.right[1], -self.right[0])
+
+    def run_to(self, target, others=None, until=None, limit=6.0):
+        """Steers the held finger toward a ground point until the player is within a unit of it or
+        `until(report)` holds; fails after `limit` seconds of game time."""
+        start = self.page.report()["time"]
+        while True:
+            report = self.page.report()
+            if until and until(report):
+                return report
+            x, z = report["position"]
+            dx, dz = target[0] - x, target[1] - z
+            if (dx * dx + dz * dz) ** 0.5 < 1.0:
+                return report
+            expect(report["time"] - start < limit, f"the player did not reach {target} in {limit} s of game time "
+                                                   f"(at {report['position']}, state {report['state']})")
+            sx = dx * self.right[0] + dz * self.right[1]
+            sy = dx * self.up[0] + dz * self.up[1]
+            (sx, sy), _ = unit(sx, sy)
+            points = dict(others or {})
+            points[self.finger] = (self.at[0] + sx * 60, self.at[1] - sy * 60)
+            self.page.touch("touchMove", points)
+            self.page.pump(0.03)
+
+
+def circle(centre, radius):
+    """Ground points round a circle, clockwise seen from above, from its top (far side) to a bit past it."""
+    angles = [90 - 45 * i for i in range(10)]
+    return [(centre[0] + radius * math.cos(math.radians(a)), centre[1] + radius * math.sin(math.radians(a)))
+            for a in angles]
+
+
+def route(origin, *steps):
+    """Ground points at offsets (x, z) in units from `origin`."""
+    return [(origin[0] + dx, origin[1] + dz) for dx, dz in steps]
+
+
+def unit(x, y):
+    length = (x * x + y * y) ** 0.5
+    return ((x / length, y / length) if length > 0 else (0.0, 0.0)), length
+
+
+def ended(page):
+    return page.seen("state: Win") or page.seen("state: Fail")
+
+
+def check_touch(ctx, size):
     """A level played by touch: tap to start, a drag that shows the joystick and runs the character out, a loop
     that captures (the share rises), a second finger that does not disturb the first and takes over when the
-    first lifts, the phone turned mid-level, a button tapped after the turn."""
+    first lifts, the phone turned mid-level, the pause button, a run across the own rope that ends the level,
+    the finish panel turned back, and a tap on its button. The layout is checked after each step."""
     w, h, _ = size
-    page = ctx.page(f"touch-{w}x{h}", size)
-    start_game(page, ctx.server.url("seed=5&no-ai" if finish else "seed=5"))
+    page = ctx.page(f"touch-{w}x{h}", size, notch=True)
+    start_game(page, ctx.server.url("seed=5&no-ai"))
     expect_layout(ctx, page, "start panel")
     page.screenshot("start")
-    before = brightness(page.screenshot("no-joystick", clip=(w / 2 - 40, h * 0.72 - 40, 80, 80)))
+    at = (w / 2, h * 0.72)
+    before = brightness(page.screenshot("no-joystick", clip=(at[0] - 40, at[1] - 40, 80, 80)))
     page.tap(w / 2, h * 0.5)
     page.wait_console("state: Gameplay", 20)
     page.wait(0.3)
     expect(page.report()["joystick"]["active"] is False, "a joystick stayed after the tap that started the level")
     expect_layout(ctx, page, "play")
 
-    # Finger 1 takes the joystick and runs a loop out and back home.
-    at = (w / 2, h * 0.72)
-    start_share = share(page.report())
-    drag_joystick(ctx, page, 1, at, (60, 0), 0.3, step="drag")
+    # Finger 1 takes the joystick: it is drawn under the finger and the character runs out of its home.
+    first = page.report()
+    home, start_share = first["position"], share(first)
+    drag_joystick(ctx, page, 1, at, (60, 0), 0.1, step="drag")
     expect(ctx.joystick_brightness > before + 15,
-           f"no joystick drawn under the finger (brightness {before:.0f} before, {ctx.joystick_brightness:.0f} while dragging)")
-    legs = [((1, 0), 1.7), ((0, -1), 2.0), ((-1, 0), 2.0), ((0, 1), 2.3), ((1, 0), 0.3)]
-    run_loop(page, 1, at, legs)
+           f"no joystick drawn under the finger (brightness {before:.0f} before, {ctx.joystick_brightness:.0f} "
+           f"while dragging)")
+    ground = Ground(page, 1, at)
+    ran = page.report()["position"]
+    expect(ran[0] - home[0] > 1, f"the character did not run to the right: {home} -> {ran}")
 
-    # A second finger comes down and moves: the joystick stays with the first.
+    # A loop out and back home (the start is the middle of the home area, a few units across).
+    captured = lambda report: share(report) > start_share + 1 or ended(page)
+    out, corner, back, inside = route(home, (6, 0), (6, 6), (0, 6), (0, 0))
+    ground.run_to(out)
+    ground.run_to(corner)
+    page.screenshot("loop")
+    # A second finger comes down and moves on the way back: the joystick stays with the first.
     held = page.report()["joystick"]
-    page.touch("touchMove", {1: (at[0] + 60, at[1]), 2: (w * 0.25, h * 0.3)})
-    page.touch("touchMove", {1: (at[0] + 60, at[1]), 2: (w * 0.2, h * 0.25)})
-    page.wait(0.2)
+    second = {2: (w * 0.25, h * 0.3)}
+    page.touch("touchMove", {1: page_finger(page, held), **second})
+    second = {2: (w * 0.2, h * 0.25)}
+    page.touch("touchMove", {1: page_finger(page, held), **second})
+    page.wait(0.1)
     now = page.report()["joystick"]
     expect(now["active"] and now["base"] == held["base"], f"a second finger moved the joystick: {held} -> {now}")
-    # The first lifts: the second takes over where it is.
-    page.touch("touchEnd", {2: (w * 0.2, h * 0.25)})
-    page.wait(0.2)
+    ground.run_to(back, others=second, until=captured)
+    ground.run_to(inside, others=second, until=captured)
+    expect(not ended(page), "the level ended during the loop")
+    # The first finger lifts: the second takes over where it is (a touchEnd lists the fingers that lift).
+    page.touch("touchEnd", {1: page_finger(page, page.report()["joystick"])})
+    page.wait(0.15)
     now = page.report()["joystick"]
     expect(now["active"] and abs(now["base"][0] - w * 0.2) < 3 and abs(now["base"][1] - h * 0.25) < 3,
            f"the second finger did not take the joystick over: {now}")
     page.touch("touchEnd", {})
-    page.wait_game_time(1.0)
+    page.wait_game_time(0.5)
     after = page.report()
     ctx.note(f"share {start_share:.1f}% -> {share(after):.1f}% after the loop")
+    ctx.measure("shareBefore", start_share)
+    ctx.measure("shareAfter", share(after))
     page.screenshot("captured")
     expect(share(after) > start_share + 1, f"the loop captured nothing (share {start_share:.1f}% -> {share(after):.1f}%)")
-    expect(page.report()["joystick"]["active"] is False, "the joystick stayed after the last finger lifted")
+    expect(after["joystick"]["active"] is False, "the joystick stayed after the last finger lifted")
 
-    # The phone turns mid-level: the UI is laid out again for the new shape.
+    # The phone turns mid-level: the UI is laid out again for the new shape, its buttons work.
     turned = (h, w, size[2])
-    page.resize(turned)
-    page.wait(0.6)
-    report = expect_layout(ctx, page, "turned")
+    page.resize(turned, notch=True)
+    expect_layout(ctx, page, "turned")
     page.screenshot("turned")
+    page.tap_button("PauseButton")
+    page.wait(0.2)
+    report = page.report()
+    expect(report["paused"], "the pause button did not pause")
+    expect(report["joystick"]["active"] is False, "a joystick appeared with the tap on the pause button")
+    expect_layout(ctx, page, "paused")
+    page.screenshot("paused")
+    page.tap(turned[0] * 0.5, turned[1] * 0.5)
+    page.wait(0.2)
+    expect(not page.report()["paused"], "a tap on the overlay did not resume")
 
-    if finish:
-        # Another loop, bigger, wins the level (no opponents): the finish panel, checked and tapped sideways.
-        page.resize(size)
-        page.wait(0.4)
-        tw, th = w, h
-        at = (tw / 2, th * 0.72)
-        drag_joystick(ctx, page, 1, at, (0, 60), 0.1)
-        big = [((0, 1), 1.0), ((1, 0), 3.0), ((0, -1), 4.0), ((-1, 0), 4.5), ((0, 1), 4.0), ((1, 0), 1.5)]
-        for direction, seconds in big:
-            steer(page, 1, at, direction, seconds)
-            if page.seen("state: Win") or page.seen("state: Fail"):
-                break
-        page.touch("touchEnd", {})
-        page.wait_for("the level's end", lambda: page.seen("state: Win") or page.seen("state: Fail"), 40)
-        page.wait(1.0)
-        expect_layout(ctx, page, "finish panel")
-        page.screenshot("finish")
-        page.resize(turned)
-        page.wait(0.6)
-        expect_layout(ctx, page, "finish panel turned")
-        page.screenshot("finish-turned")
-        button = "NextButton" if page.seen("state: Win") else "RetryButton"
-        page.tap_button(button)
-        page.wait_for("the next level's start", lambda: sum(1 for l in page.console if l.startswith("state: Start")) >= 2, 30)
-        page.wait(0.5)
-        expect_layout(ctx, page, "next level turned")
-        page.screenshot("after-" + button)
-    else:
-        # The pause button, tapped after the turn, shows the overlay; a tap on it resumes.
-        page.tap_button("PauseButton")
-        page.wait(0.3)
-        expect(page.report()["paused"], "the pause button did not pause")
-        page.screenshot("paused")
-        page.tap(turned[0] * 0.5, turned[1] * 0.5)
-        page.wait(0.3)
-        expect(not page.report()["paused"], "a tap on the overlay did not resume")
+    # Turned, a run out of the home area and back across the own rope: the level fails, the finish panel shows.
+    tw, th, _ = turned
+    at = (tw / 2, th * 0.7)
+    drag_joystick(ctx, page, 1, at, (0, 60), 0.05)
+    # Out of the home area's near side and round a circle that holds a post: the rope, wrapped round that post,
+    # lies across the way back to where the circle began, and running into it ends the level.
+    ground.at = at
+    for point in [(home[0], home[1] - 3.0)] + circle((home[0], home[1] - 6.5), 3.5):
+        ground.run_to(point, until=lambda report: ended(page))
+    page.screenshot("self-cut")
+    page.touch("touchEnd", {})
+    page.wait_for("the level's end", lambda: ended(page), 10)
+    page.wait(1.0)
+    expect_layout(ctx, page, "finish panel")
+    page.screenshot("finish")
+    # Turned back, the finish panel fits again; its button starts the level anew.
+    page.resize(size, notch=True)
+    expect_layout(ctx, page, "finish panel turned back")
+    page.screenshot("finish-turned-back")
+    button = "NextButton" if page.seen("state: Win") else "RetryButton"
+    page.tap_button(button)
+    page.wait_for("the next start", lambda: sum(1 for l in page.console if l.startswith("state: Start")) >= 2, 20)
+    page.wait(0.5)
+    expect(page.report()["joystick"]["active"] is False, f"a joystick appeared with the tap on {button}")
+    expect_layout(ctx, page, "after " + button)
+    page.screenshot("after-" + button)
     page.close()
+
+
+def page_finger(page, joystick):
+    """Where the finger holding the joystick is (its knob), in CSS pixels."""
+    return tuple(joystick["knob"])
 
 
 def check_pause(ctx):
@@ -887,7 +993,7 @@ CHECKS = [
     Check("glyphs", check_glyphs, browser=False),
     Check("serving", check_serving, browser=False),
     Check("start", check_start),
-    Check("touch-390x844", lambda ctx: check_touch(ctx, PORTRAIT, finish=True)),
+    Check("touch-390x844", lambda ctx: check_touch(ctx, PORTRAIT)),
     Check("touch-412x915", lambda ctx: check_touch(ctx, PORTRAIT_TALL)),
     Check("touch-844x390", lambda ctx: check_touch(ctx, LANDSCAPE)),
     Check("pause", check_pause),
@@ -923,11 +1029,11 @@ class Context:
         self.profile = tempfile.mkdtemp(prefix="lassoland-chromium-")
         self.browser = Browser(self.chromium, self.profile)
 
-    def page(self, name, size, touch=True, server=None):
+    def page(self, name, size, touch=True, server=None, notch=False):
         self.ensure_browser()
         if not server and not self.server:
             self.server = Server(self.folder)
-        page = Page(self.browser, self.artefacts, name, size, touch)
+        page = Page(self.browser, self.artefacts, name, size, touch, notch)
         self.pages.append(page)
         return page
 

@@ -41,18 +41,18 @@
   }
   function watchSize() {
     fitCanvas();
+    measureSafeArea();
     window.requestAnimationFrame(watchSize);
   }
 
-  // The safe area's insets in CSS pixels (top, right, bottom, left), read by the game every frame.
+  // The safe area's insets in CSS pixels (top, right, bottom, left), read by the game every frame. Measured
+  // every frame too: a turned phone's insets may settle after its resize event.
   function measureSafeArea() {
     var style = window.getComputedStyle(safeArea);
     Module.safeArea = ["paddingTop", "paddingRight", "paddingBottom", "paddingLeft"].map(function (side) {
       return parseFloat(style[side]) || 0;
     });
   }
-  window.addEventListener("resize", measureSafeArea);
-  window.addEventListener("orientationchange", measureSafeArea);
 
   // A few of the game's options may be given in the address: ?seed=7&level=2&autoplay&no-ai. Only these, and
   // only in their plain forms, so that an address cannot make the game read or write files.

@@ -43,8 +43,9 @@ std::string PageReport(Engine& engine, float pixelsPerCss, const FrameWork& work
     if (GameBridge* bridge = GetGameBridge()) bridge->Summarise(engine, summary);
     r["state"] = summary.state;
     r["share"] = 0.0;
+    r["position"] = {0.0, 0.0};
     for (const CharacterSummary& c : summary.characters)
-        if (c.name == "Player") r["share"] = c.share;
+        if (c.name == "Player") r["share"] = c.share, r["position"] = {c.position.x, c.position.z};
 
     UiSystem& ui = engine.Get<UiSystem>();
     r["joystick"] = {
