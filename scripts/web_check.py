@@ -220,6 +220,9 @@ class Page:
         self.console = []
         self.failure = None
         self.shots = []
+        for old in os.listdir(artefacts):  # the last run's screenshots of this page
+            if old.startswith(name + "-") and old.endswith(".png"):
+                os.remove(os.path.join(artefacts, old))
         self.transferred = {}
         for domain in ("Runtime", "Page", "Log", "Network"):
             self.call(f"{domain}.enable")
@@ -587,6 +590,9 @@ def layout_problems(report, size):
         x0, y0, x1, y1 = item["rect"]
         if full(item["rect"]):
             continue
+        # A text as wide as the screen is a centred line: its box may reach past the sides, its letters do not.
+        if item in report["texts"] and x1 - x0 >= w - left - right:
+            x0, x1 = left, w - right
         if x0 < left - slack or y0 < top - slack or x1 > w - right + slack or y1 > h - bottom + slack:
             problems.append(f"{item['name']} at {[round(v) for v in item['rect']]} is outside the safe screen")
     buttons = [b for b in report["buttons"] if not full(b["rect"])]
@@ -704,8 +710,8 @@ class Ground:
 
 
 def circle(centre, radius):
-    """Ground points round a circle, clockwise seen from above, from its top (far side) to a bit past it."""
-    angles = [90 - 45 * i for i in range(10)]
+    """Ground points round a circle, clockwise seen from above, from its top (far side) round twice."""
+    angles = [90 - 45 * i for i in range(17)]
     return [(centre[0] + radius * math.cos(math.radians(a)), centre[1] + radius * math.sin(math.radians(a)))
             for a in angles]
 
@@ -810,7 +816,7 @@ def check_touch(ctx, size):
     # Out of the home area's near side and round a circle that holds a post: the rope, wrapped round that post,
     # lies across the way back to where the circle began, and running into it ends the level.
     ground.at = at
-    for point in [(home[0], home[1] - 3.0)] + circle((home[0], home[1] - 6.5), 3.5):
+    for point in [(home[0], home[1] - 5.0)] + circle((home[0], home[1] - 8.5), 3.5):
         ground.run_to(point, until=lambda report: ended(page))
     page.screenshot("self-cut")
     page.touch("touchEnd", {})
@@ -929,8 +935,12 @@ def check_offline(ctx):
             sw = os.path.join(folder, "sw.js")
             with open(sw, encoding="utf-8") as f:
                 text = f.read()
+            text = re.sub(r'var VERSION = "([^"]*)"', r'var VERSION = "\1-next"', text, count=1)
             with open(sw, "w", encoding="utf-8") as f:
-                f.write(re.sub(r'var VERSION = "([^"]*)"', r'var VERSION = "\1-next"', text, count=1))
+                f.write(text)
+            # The server sends the gzip copy when there is one: it is the new build's too.
+            with open(sw + ".gz", "wb") as f:
+                f.write(gzip.compress(text.encode("utf-8"), mtime=0))
             page.evaluate("navigator.serviceWorker.getRegistration().then(function (r) { return r.update(); })"
                           ".then(function () { return true; })", await_promise=True)
             page.wait_for("the new build's cache replacing the old", lambda: page.evaluate(

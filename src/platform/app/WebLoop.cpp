@@ -121,6 +121,7 @@ public:
         engine.Get<GamePause>().OnChanged.Subscribe(nullptr, [this](bool paused) {
             if (paused) fingers_.Forget();
         });
+        WarmUp();
         last_ = emscripten_get_now();
         g_game = this;
         EM_ASM({
@@ -134,6 +135,19 @@ public:
     }
 
     void Pause() { session_.engine().Get<GamePause>().Pause(); }
+
+    /// The level's start work (posts placed, models and textures loaded, shaders compiled) takes its first
+    /// few frames. They run here, while the page still shows the loading bar, so that the first frame the
+    /// player sees is whole and the ones after it are quick. Nothing moves before the player taps to start.
+    void WarmUp() {
+        constexpr int kFrames = 6;
+        try {
+            for (int i = 0; i < kFrames; ++i)
+                if (!session_.Step(1.0f / 60.0f)) break;
+        } catch (const std::exception& e) {
+            ShowError(std::string("the game stopped: ") + e.what());
+        }
+    }
 
     /// The report for browser checks (see PageReport).
     std::string Report() { return PageReport(session_.engine(), cssToPixels_, work_); }
@@ -156,8 +170,8 @@ public:
             ShowError(std::string("the game stopped: ") + e.what());
         }
         if (!more) emscripten_cancel_main_loop();
-        // The frame's own work, from the second frame on (the first one builds the level's first state).
-        if (framesRun_++ > 0) work_.Add(emscripten_get_now() - now, session_.engine().time.frameCount);
+        // The frame's own work (every frame the player sees: the start work ran before them).
+        work_.Add(emscripten_get_now() - now, session_.engine().time.frameCount);
     }
 
 private:
@@ -240,7 +254,6 @@ private:
     float cssToPixels_ = 1.0f;
     FingerPointer fingers_;
     FrameWork work_;
-    long long framesRun_ = 0;
     Vec2 lastStick_{};
     double last_ = 0;
 };
