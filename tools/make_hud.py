@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes the level HUD: the "Canvas" object of content/scenes/level1..3.json (joystick, rank board, start and
-finish panels) and the rank-row template content/templates/rank_row.json. Only the "Canvas" object of each scene
-is replaced; every other object is written back unchanged.
+finish panels, the settings menu and its gear button), the "GameSounds" object of each scene, the rank-row
+template content/templates/rank_row.json and the gear icon content/textures/gear.png. Only those two objects of
+each scene are replaced; every other object is written back unchanged.
 
 Layout is for the portrait 1080x1920 reference canvas (y up; anchors are fractions of the parent)."""
 
 import json
+import math
 import os
+
+import png
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -53,12 +57,73 @@ def pill_caps(color, height):
             obj("CapR", [rect((1, 0.5), size=(height, height)), image(color, round=True, raycastTarget=False)])]
 
 
-def pill_button(name, label, color, label_color, anchor, size, bindings, restart, pos=(0, 0)):
+def pill_button(name, label, color, label_color, anchor, size, bindings, restart=None, pos=(0, 0)):
     w, h = size
     children = pill_caps(color, h) + [
         obj("Label", [full(), text(label, int(h * 0.5), label_color, outline=False)])]
-    return obj(name, [rect(anchor, size=(w - h, h), pos=pos), image(color), {"type": "Button", "onClick": bindings},
-                      dict({"type": "UIRestartButton"}, **restart)], children)
+    components = [rect(anchor, size=(w - h, h), pos=pos), image(color), {"type": "Button", "onClick": bindings}]
+    if restart is not None:
+        components.append(dict({"type": "UIRestartButton"}, **restart))
+    return obj(name, components, children)
+
+
+SETTINGS = "/Canvas/Settings"
+
+
+def gear_button(name, anchor, pos):
+    """A round button with the gear icon that opens the settings menu."""
+    return obj(name, [rect(anchor, size=(130, 130), pos=pos), image("#0b102080", round=True),
+                      {"type": "Button", "onClick": [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Open"}]}],
+               [obj("Icon", [rect(size=(96, 96)), image(WHITE, sprite="textures/gear.png", raycastTarget=False)])])
+
+
+def settings_menu():
+    """The menu: a dimmed backdrop (a tap on it closes the menu and reaches nothing below), a card with one
+    switch a row, and a DONE button. Hidden until a gear opens it."""
+    def switch(name, label, action, y):
+        return pill_button(name, label, RETRY_BG, INK, (0.5, 0.5), (720, 140),
+                           [{"target": {"object": SETTINGS}, "action": action}], pos=(0, y))
+
+    return obj("Settings", [full(), {"type": "SettingsMenu", "panel": {"object": SETTINGS + "/Panel"},
+                                     "soundText": {"object": SETTINGS + "/Panel/Sound/Label"},
+                                     "hapticsText": {"object": SETTINGS + "/Panel/Haptics/Label"},
+                                     "opponentsText": {"object": SETTINGS + "/Panel/Opponents/Label"}}], [
+        obj("Panel", [full()], [
+            obj("Backdrop", [full(), image("#0b1020b8"),
+                             {"type": "Button", "pressedScale": 1,
+                              "onClick": [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Close"}]}]),
+            obj("Card", [rect(size=(900, 1000)), image("#1b2238ff", raycastTarget=False)]),
+            obj("Title", [rect(size=(900, 120), pos=(0, 360)), text("SETTINGS", 96)]),
+            switch("Sound", "SOUND: ON", "SettingsMenu.ToggleSound", 170),
+            switch("Haptics", "HAPTICS: ON", "SettingsMenu.ToggleHaptics", 0),
+            switch("Opponents", "OPPONENTS: ON", "SettingsMenu.ToggleOpponents", -170),
+            pill_button("Done", "DONE", NEXT_BG, INK, (0.5, 0.5), (480, 140),
+                        [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Close"}], pos=(0, -370)),
+        ], active=False),
+    ])
+
+
+def gear_png(size=128, teeth=8):
+    """A white gear on transparency: a toothed ring with a hole, smoothed by 4x4 supersampling."""
+    rows = []
+    c = (size - 1) / 2
+    outer, root, hole = 0.47 * size, 0.36 * size, 0.15 * size
+    for y in range(size):
+        row = []
+        for x in range(size):
+            hits = 0
+            for sy in range(4):
+                for sx in range(4):
+                    dx, dy = x + (sx + 0.5) / 4 - 0.5 - c, y + (sy + 0.5) / 4 - 0.5 - c
+                    r = math.hypot(dx, dy)
+                    # Teeth: a rounded square wave around the ring.
+                    phase = (math.atan2(dy, dx) / (2 * math.pi) * teeth) % 1.0
+                    tooth = max(0.0, min(1.0, (0.32 - abs(phase - 0.5)) * 12 + 0.5))
+                    edge = root + (outer - root) * tooth
+                    hits += hole < r < edge
+            row.append((255, 255, 255, round(255 * hits / 16)))
+        rows.append(row)
+    return rows
 
 
 def rank_board():
@@ -107,11 +172,28 @@ def start_panel():
         obj("StartButton", [full(), image("#00000000"), {"type": "Button", "onClick": [
             {"target": {"object": "/Canvas/StartPanel"}, "action": "UILevelStart.Disable"},
             {"target": {"object": "/Canvas/StartPanel"}, "action": "StateHandler.NextState"}]}]),
+        # Drawn over the full-screen start button, so a tap on it reaches it; the corners stay free for the
+        # HUD's round buttons.
+        opponents_button(),
+        gear_button("GearButton", (0, 1), (110, -110)),
     ])
 
 
+def opponents_button():
+    """Opponents on or off: the label shows the stored switch; a press flips it and reloads the level."""
+    button = pill_button("OpponentsButton", "OPPONENTS: ON", RETRY_BG, INK, (0.5, 0.1), (640, 120),
+                         [{"target": {"object": "/Canvas/StartPanel/OpponentsButton"},
+                           "action": "UIRestartButton.Restart"}], {"isToggleAI": True})
+    label = button["children"][-1]
+    label["components"].append({"type": "UIOpponentsLabel", "onText": "OPPONENTS: ON", "offText": "OPPONENTS: OFF"})
+    return button
+
+
 def finish_panel():
-    return obj("FinishPanel", [full()], [
+    # NEXT (after a win only) goes on to the next level; after a fail RETRY takes its place.
+    buttons = {"type": "UIFinishButtons", "nextButton": {"object": "/Canvas/FinishPanel/NextButton"},
+               "retryButton": {"object": "/Canvas/FinishPanel/RetryButton"}}
+    return obj("FinishPanel", [full(), buttons], [
         obj("Dim", [full(), image("#0b102000"), {"type": "UIFadeIn", "fadeInAlpha": 0.45, "fadeInDuration": 0.25}]),
         obj("Banner", [rect((0.5, 0.6), (0.5, 0.6), size=(1080, 420)),
                        image(WIN, imageType="Filled", fillAmount=0, raycastTarget=False),
@@ -120,7 +202,7 @@ def finish_panel():
                            {"type": "UILevelFinishText"}]),
         pill_button("NextButton", "NEXT", NEXT_BG, INK, (0.5, 0.36), (600, 170),
                     [{"target": {"object": "/Canvas/FinishPanel/NextButton"}, "action": "UIRestartButton.Restart"}],
-                    {"saveLevel": True}),
+                    {"isEndButton": True}),
         # RETRY hangs a fixed distance under NEXT, so the two never meet on a short (landscape) screen.
         pill_button("RetryButton", "RETRY", RETRY_BG, INK, (0.5, 0.36), (440, 150),
                     [{"target": {"object": "/Canvas/FinishPanel/RetryButton"}, "action": "UIRestartButton.Restart"}],
@@ -142,6 +224,7 @@ def pause_panel():
     overlay = obj("Overlay", [full(), image("#0b1020b3"), {"type": "Button", "pressedScale": 1, "onClick": [
         {"target": {"object": "/Canvas/PausePanel"}, "action": "PausePanel.Resume"}]}], [
         obj("PausedText", [rect((0.5, 0.5), size=(1040, 160)), text("PAUSED — TAP TO CONTINUE", 62)]),
+        gear_button("GearButton", (0, 1), (110, -110)),
     ], active=False)
     return obj("PausePanel", [full(), {"type": "PausePanel", "overlay": {"object": "/Canvas/PausePanel/Overlay"},
                                        "pauseButton": {"object": "/Canvas/PausePanel/PauseButton"}}],
@@ -162,7 +245,12 @@ def canvas():
         start_panel(),
         finish_panel(),
         pause_panel(),
+        settings_menu(),
     ])
+
+
+def game_sounds():
+    return obj("GameSounds", [{"type": "GameSounds"}])
 
 
 def write_json(path, data):
@@ -172,16 +260,18 @@ def write_json(path, data):
 
 def main():
     write_json(os.path.join(ROOT, "templates", "rank_row.json"), rank_row())
+    png.write(os.path.join(ROOT, "textures", "gear.png"), 128, 128, gear_png(), alpha=True)
     for n in (1, 2, 3):
         path = os.path.join(ROOT, "scenes", f"level{n}.json")
         with open(path, encoding="utf-8") as f:
             scene = json.load(f)
         objects = scene["objects"]
-        at = [i for i, o in enumerate(objects) if o.get("name") == "Canvas"]
-        if at:
-            objects[at[0]] = canvas()
-        else:
-            objects.append(canvas())
+        for made in (canvas(), game_sounds()):
+            at = [i for i, o in enumerate(objects) if o.get("name") == made["name"]]
+            if at:
+                objects[at[0]] = made
+            else:
+                objects.append(made)
         write_json(path, scene)
 
 

@@ -9,9 +9,7 @@ namespace testkit {
 
 std::string ContentDir() {
     if (const char* env = std::getenv("LASSOLAND_CONTENT")) return env;
-    std::string file = __FILE__; // …/tests/common/TestWorld.cpp
-    size_t cut = file.rfind("/tests/");
-    return (cut == std::string::npos ? std::string(".") : file.substr(0, cut)) + "/content";
+    return LASSOLAND_CONTENT_DIR; // the build's absolute path; __FILE__ may be relative under ccache
 }
 
 TestWorld::TestWorld(bool projectPhysics, uint64_t seed)

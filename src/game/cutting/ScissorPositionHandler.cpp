@@ -2,8 +2,10 @@
 
 #include "game/characters/CharacterControllerMovementBase.h"
 #include "game/presentation/AtlasHolderSO.h"
+#include "game/presentation/CharacterColorChanger.h"
 #include "game/presentation/CharacterColorHandler.h"
 #include "game/rope/CharacterAreaChecker.h"
+#include "game/rope/CharacterCollisionHandler.h"
 #include "game/rope/RopeDelay.h"
 #include "platform/assets/Registry.h"
 #include "platform/render/Renderer.h"
@@ -31,6 +33,21 @@ void ScissorPositionHandler::Awake() {
         checker->OnInsideArea.Subscribe(this, &ScissorPositionHandler::OnInsideArea);
         checker->OnOutsideArea.Subscribe(this, &ScissorPositionHandler::OnOutsideArea);
     }
+    if (auto* collision = GetComponentInParent<CharacterCollisionHandler>())
+        collision->OnCut.Subscribe(this, &ScissorPositionHandler::OnCut);
+}
+
+void ScissorPositionHandler::OnCut() {
+    // The scissors go with their character: they shrink away while its model fades, then hide, and no
+    // later area report brings them back.
+    cut_ = true;
+    rt::Transform* holder = holder_.Get();
+    if (!holder) return;
+    scaleTween_.Kill();
+    rt::Ref<ScissorPositionHandler> self(this);
+    scaleTween_ = rt::Tween::Scale(*holder, 0.0f, CharacterColorChanger::kFadeDuration).OnComplete([self] {
+        if (self) self->gameObject().SetActive(false);
+    });
 }
 
 void ScissorPositionHandler::PaintScissors() {
@@ -54,7 +71,7 @@ void ScissorPositionHandler::OnOutsideArea() {
 
 void ScissorPositionHandler::InsideTrigger(bool inside) {
     rt::Transform* holder = holder_.Get();
-    if (!holder) return;
+    if (!holder || cut_) return;
     // A new report replaces a grow or shrink still under way, so the two never fight over the scale.
     scaleTween_.Kill();
     scaleTween_ = rt::Tween::Scale(*holder, inside ? 0.0f : 1.0f, kScaleDuration);

@@ -1,7 +1,8 @@
 #pragma once
 // The scissors a character carries: full size while the character is outside its own area and shrunk away
-// while it is inside, posed for standing or running, in the character's colour. The first child of this
-// object is the scissors holder; the scissors model lies somewhere below it.
+// while it is inside, posed for standing or running, in the character's colour; gone with the character
+// when it is cut. The first child of this object is the scissors holder; the scissors model lies somewhere
+// below it.
 
 #include <vector>
 
@@ -30,9 +31,12 @@ private:
     void PaintScissors();
     void OnInsideArea(rt::Vec3 point, bool willCreateArea);
     void OnOutsideArea();
+    void OnCut();
 
     rt::Ref<rt::Transform> holder_;
     rt::TweenHandle scaleTween_;
+    /// The character was cut: the scissors are leaving for good.
+    bool cut_ = false;
 };
 
 } // namespace Orvo

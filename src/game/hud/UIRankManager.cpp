@@ -7,6 +7,7 @@
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/CharacterWinLoseHandler.h"
 #include "game/characters/PlayerWinLoseHandler.h"
+#include "game/core/StateHandler.h"
 #include "game/hud/RaceManager.h"
 #include "game/hud/UIRank.h"
 #include "game/presentation/CharacterColorHandler.h"
@@ -49,6 +50,8 @@ void UIRankManager::Awake() {
     }
     if (RaceManager* race = RaceManager::Instance())
         race->OnCharacterEliminated.Subscribe(this, &UIRankManager::OnCharacterEliminated);
+    if (Core::StateHandler* states = Core::StateHandler::Instance())
+        states->OnStateChanged.Subscribe(this, &UIRankManager::OnStateChanged);
 }
 
 void UIRankManager::InitUIRankings(const std::vector<AreaData>& areaDatas) {
@@ -100,10 +103,30 @@ void UIRankManager::Sort() {
 void UIRankManager::ReSort() {
     deltaTime = 0;
     shouldShort = true;
+    std::vector<rt::Ref<UIRank>> before = sortedUiRanks;
     Sort();
     oldPositions.clear();
     for (const auto& row : sortedUiRanks)
         oldPositions.push_back(AnchoredOf(row));
+    // A row that moves up glides over the rows it passes: drawn after them, its opaque plate hides their
+    // text, so two labels never show on top of each other.
+    for (size_t k = 0; k < sortedUiRanks.size(); ++k) {
+        auto was = std::find(before.begin(), before.end(), sortedUiRanks[k]);
+        if (was != before.end() && size_t(was - before.begin()) > k)
+            if (UIRank* row = sortedUiRanks[k].Get()) row->transform().SetAsLastSibling();
+    }
+}
+
+bool UIRankManager::LevelOver() {
+    Core::StateHandler* states = Core::StateHandler::Instance();
+    const Core::State state = states ? states->GetCurrentState() : Core::State::Start;
+    return state == Core::State::Win || state == Core::State::Fail;
+}
+
+void UIRankManager::OnStateChanged(Core::State state) {
+    // At the end of the level the rows left close up into the slots from the top: after a win by
+    // elimination the winner's row ends in the first slot.
+    if (state == Core::State::Win || state == Core::State::Fail) ReSort();
 }
 
 void UIRankManager::Update() {
@@ -132,6 +155,8 @@ void UIRankManager::OnCharacterEliminated(CharacterWinLoseHandler* character) {
             rt::GameObject& row = uiRanks[i]->gameObject();
             uiRanks.erase(uiRanks.begin() + std::ptrdiff_t(i));
             rt::Engine::Current().Destroy(row);
+            // The last elimination ends the level before this row leaves: close the gap now.
+            if (LevelOver()) ReSort();
             return;
         }
 }

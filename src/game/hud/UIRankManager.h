@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/areas/AreaData.h"
+#include "game/core/State.h"
 #include "game/presentation/AtlasHolderSO.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
@@ -50,6 +51,8 @@ public:
     void OnAreaSizeChanged(const AreaData& areaData);
     void OnCharacterEliminated(CharacterWinLoseHandler* character);
     void OnAtlasChoosed(const AtlasHolderPtr& atlas, int uiRankIndex);
+    /// At the end of the level (Win or Fail) the remaining rows glide into the slots from the top.
+    void OnStateChanged(Core::State state);
 
     void Awake() override;
     void Update() override;
@@ -57,6 +60,8 @@ public:
 private:
     void Sort();
     void ReSort();
+    /// The level is decided (Win or Fail).
+    static bool LevelOver();
 };
 
 } // namespace Orvo

@@ -53,7 +53,8 @@ void CharacterColorChanger::MakeTransparent() {
     rt::MaterialPtr fading = transparentMat;
     rt::Ref<CharacterColorChanger> self(this);
     rt::Tween::Fade(
-        *this, [fading] { return fading->color; }, [fading](rt::Rgba c) { fading->color = c; }, 0.0f, 1.0f)
+        *this, [fading] { return fading->color; }, [fading](rt::Rgba c) { fading->color = c; }, 0.0f,
+        kFadeDuration)
         .OnComplete([self] {
             if (self) self->OnFadeComplete();
         });

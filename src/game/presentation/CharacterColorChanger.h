@@ -22,6 +22,9 @@ class ModelLoader;
 
 class CharacterColorChanger : public rt::Component {
 public:
+    /// How long the model takes to fade out after a cut, seconds.
+    static constexpr float kFadeDuration = 1.0f;
+
     void SetAtlasHolder(AtlasHolderPtr so);
     void OnModelLoaded(rt::GameObject* model);
     void MakeTransparent();

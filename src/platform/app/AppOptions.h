@@ -20,11 +20,15 @@ struct AppOptions {
     std::string screenshotFile;      ///< render --frames frames, write this PNG, exit
     std::string settingsFile;        ///< stored settings file (headless: in memory without it)
     std::string contentDir;          ///< content folder (default: the one next to the program)
+    std::string audioOutFile;        ///< the sound mix, written to this WAV file (48 kHz) instead of a device
     bool help = false;
 };
 
 /// Parses argv; on a bad argument returns false with a one-line reason in `error`.
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::string& error);
+/// Checks what parsing alone cannot, before anything runs: --screenshot needs a window, and every output
+/// file (--report, --screenshot, --record, --audio-out) can be written. False with one line in `error`.
+bool CheckRunOptions(const AppOptions& options, std::string& error);
 /// The --help text.
 const char* UsageText();
 

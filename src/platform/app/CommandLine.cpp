@@ -44,6 +44,7 @@ const char* UsageText() {
            "  --screenshot FILE   render --frames frames (default 60), write a PNG and exit\n"
            "  --settings FILE     stored settings file (headless: in memory without it)\n"
            "  --content DIR       content folder\n"
+           "  --audio-out FILE    write the sound mix to a WAV file (48 kHz) instead of a device\n"
            "  --help              show this text\n";
 }
 
@@ -106,6 +107,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::s
                 target = &out.settingsFile;
             else if (!std::strcmp(a, "--content"))
                 target = &out.contentDir;
+            else if (!std::strcmp(a, "--audio-out"))
+                target = &out.audioOutFile;
             if (!target) {
                 error = "unknown option '" + std::string(a) + "' (see --help)";
                 return false;

@@ -26,6 +26,7 @@
 #include "platform/render/gl/RenderTestScene.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/GamePause.h"
+#include "platform/services/FileWriting.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rt {
@@ -179,7 +180,11 @@ struct DesktopFailure : std::runtime_error {
 
 void Screenshot(GlRenderer& r, const Window& w, const std::string& file) {
     std::vector<uint8_t> px = r.ReadPixels(w.width(), w.height());
-    if (!WritePng(file, w.width(), w.height(), px)) throw DesktopFailure(file + ": cannot be written");
+    std::string png, reason;
+    if (!EncodePng(w.width(), w.height(), px, png))
+        throw DesktopFailure(file + ": the window has no picture");
+    if (!WriteWholeFile(file, png, reason))
+        throw DesktopFailure(file + ": cannot be written (" + reason + ")");
 }
 
 /// The game in a window: Init, then Update and Draw each frame until the game or the window ends, then
@@ -250,11 +255,14 @@ private:
     Engine& engine() { return session_->engine(); }
 
     bool Step(float dt) {
+        bool more = false;
         try {
-            return session_->Step(dt);
+            more = session_->Step(dt);
         } catch (const std::exception& e) {
             throw DesktopFailure(std::string("the game stopped: ") + e.what());
         }
+        if (!more && !session_->failed().empty()) throw DesktopFailure(session_->failed());
+        return more;
     }
 
     /// Events, screen size and device input into the engine; the vsync setting into the swap interval.

@@ -169,6 +169,7 @@ public:
         } catch (const std::exception& e) {
             ShowError(std::string("the game stopped: ") + e.what());
         }
+        if (!more && !session_.failed().empty()) ShowError(session_.failed());
         if (!more) emscripten_cancel_main_loop();
         // The frame's own work (every frame the player sees: the start work ran before them).
         work_.Add(emscripten_get_now() - now, session_.engine().time.frameCount);

@@ -37,6 +37,7 @@ void Transform::MarkDirty() {
     ++g_anyChange;
     dirty_ = true;
     ++changes_;
+    if (watcher_) watcher_->TransformMoved(*this);
     for (Transform* c : children_)
         c->MarkDirty();
 }
@@ -133,6 +134,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     } else {
         MarkDirty();
     }
+}
+
+void Transform::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) std::rotate(it, it + 1, siblings.end());
 }
 
 } // namespace rt

@@ -9,6 +9,7 @@
 #include "game/presentation/AtlasHolderSO.h"
 #include "game/presentation/CharacterColorHandler.h"
 #include "game/rope/CharacterAreaChecker.h"
+#include "game/rope/EnemyCollisionHandler.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -22,6 +23,7 @@ struct Carrier {
     testkit::TestWorld w;
     Orvo::Actions::Movement::EnemyMovement* movement = nullptr;
     Orvo::CharacterAreaChecker* checker = nullptr;
+    Orvo::CharacterCollisionHandler* collision = nullptr;
     Orvo::Entity::Character::States::CharacterColorHandler* colors = nullptr;
     Orvo::ScissorPositionHandler* scissors = nullptr;
     rt::Transform* holder = nullptr;
@@ -33,6 +35,7 @@ struct Carrier {
         rt::GameObject& root = c.gameObject();
         movement = &root.AddComponent<Orvo::Actions::Movement::EnemyMovement>();
         checker = &root.AddComponent<Orvo::CharacterAreaChecker>();
+        collision = &root.AddComponent<Orvo::EnemyCollisionHandler>();
         colors = &root.AddComponent<Orvo::Entity::Character::States::CharacterColorHandler>();
         rt::GameObject& s = w.engine.CreateObject("Scissors", &root.transform());
         scissors = &s.AddComponent<Orvo::ScissorPositionHandler>();
@@ -83,6 +86,20 @@ TEST(Scissors, GrowOutsideShrinkInsideOverAQuarterSecond) {
     c.checker->OnOutsideArea.Raise();
     c.Seconds(0.27f);
     EXPECT_EQ(c.holder->localScale(), Vec3(1, 1, 1));
+}
+
+TEST(Scissors, GoWithTheirCharacterWhenItIsCut) {
+    Carrier c({});
+    c.Seconds(0.8f);
+    ASSERT_EQ(c.holder->localScale(), Vec3(1, 1, 1)) << "out of the area when the rope is cut";
+    c.collision->OnCut.Raise();
+    c.Seconds(0.5f);
+    EXPECT_GT(c.holder->localScale().x, 0.01f) << "shrinking while the character fades";
+    EXPECT_LT(c.holder->localScale().x, 0.99f);
+    c.checker->OnOutsideArea.Raise();
+    c.Seconds(0.55f);
+    EXPECT_EQ(c.holder->localScale(), Vec3(0, 0, 0)) << "no area report brings them back";
+    EXPECT_FALSE(c.scissors->gameObject().activeSelf());
 }
 
 TEST(Scissors, PoseFollowsTheMovementStateFirstEntryWins) {

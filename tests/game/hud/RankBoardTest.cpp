@@ -9,6 +9,7 @@
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/CharacterWinLoseHandler.h"
+#include "game/core/StateHandler.h"
 #include "game/hud/RaceManager.h"
 #include "game/hud/UIRank.h"
 #include "game/hud/UIRankManager.h"
@@ -42,6 +43,7 @@ struct Board {
             rt::GameObject& managers = e.CreateObject("Managers");
             areas = &managers.AddComponent<AreasManager>();
             managers.AddComponent<RaceManager>();
+            managers.AddComponent<Core::StateHandler>();
             for (int i = 0; i < n; ++i) {
                 rt::GameObject& c = e.CreateObject(std::string(1, char('A' + i)));
                 c.AddComponent<CharacterAreaCreator>();
@@ -81,6 +83,17 @@ struct Board {
     rt::Vec2 Slot(int i) const { return Row(i)->GetComponent<rt::RectTransform>()->anchoredPosition; }
     float BarX(int i) const { return Row(i)->bg->GetComponent<rt::RectTransform>()->anchoredPosition.x; }
     std::string Label(int i) const { return Row(i)->percentageTMP->text; }
+    /// The rows' names in drawing order (later ones are drawn over earlier ones).
+    std::string DrawOrder() const {
+        std::string s;
+        for (rt::Transform* t : board->uiRanksContainer->children())
+            if (UIRank* r = t->GetComponent<UIRank>()) s += r->rankProps.character->gameObject().name();
+        return s;
+    }
+    void Eliminate(int i) {
+        engine.FindObjectOfType<RaceManager>()->OnCharacterEliminated.Raise(
+            characters[size_t(i)]->GetComponent<CharacterWinLoseHandler>());
+    }
     /// Display order as character names.
     std::string Order() const {
         std::string s;
@@ -148,8 +161,7 @@ TEST(UIRankManager, AnEliminatedRowLeavesAndTheGapClosesAtTheNextUpdate) {
     b.Share(0, 40), b.Share(1, 30), b.Share(2, 20), b.Share(3, 10);
     b.Frames(kGlideFrames);
     rt::Ref<UIRank> second = b.Row(1);
-    b.engine.FindObjectOfType<RaceManager>()->OnCharacterEliminated.Raise(
-        b.characters[1]->GetComponent<CharacterWinLoseHandler>());
+    b.Eliminate(1);
     b.Frames(kGlideFrames);
     EXPECT_FALSE(second) << "the row's object is destroyed";
     ASSERT_EQ(b.board->uiRanks.size(), 3u);
@@ -161,6 +173,34 @@ TEST(UIRankManager, AnEliminatedRowLeavesAndTheGapClosesAtTheNextUpdate) {
     EXPECT_EQ(b.Slot(0), (rt::Vec2{0, 55}));
     EXPECT_EQ(b.Slot(2), (rt::Vec2{0, 35}));
     EXPECT_EQ(b.Slot(3), (rt::Vec2{0, 15}));
+}
+
+TEST(UIRankManager, ARowMovingUpIsDrawnOverTheRowsItPasses) {
+    Board b;
+    b.Share(0, 10), b.Share(1, 40), b.Share(2, 30), b.Share(3, 20);
+    b.Frames(kGlideFrames);
+    b.Share(0, 35); // A, the first row made, passes C and D
+    EXPECT_EQ(b.Order(), "BACD");
+    const std::string drawn = b.DrawOrder();
+    EXPECT_GT(drawn.find('A'), drawn.find('C')) << drawn;
+    EXPECT_GT(drawn.find('A'), drawn.find('D')) << drawn;
+    b.Frames(kGlideFrames / 2);
+    EXPECT_GT(b.Slot(0).y, -5.0f) << "mid-glide";
+    EXPECT_LT(b.Slot(0).y, 35.0f) << "mid-glide";
+}
+
+TEST(UIRankManager, AtTheEndTheRowsLeftCloseUpFromTheTopSlot) {
+    // The last opponent's cut decides the level before its row leaves, as the race manager raises them.
+    for (Core::State end : {Core::State::Win, Core::State::Fail}) {
+        Board b(2);
+        b.Share(0, 20), b.Share(1, 30);
+        b.Frames(kGlideFrames);
+        b.engine.FindObjectOfType<Core::StateHandler>()->SetState(end);
+        b.Eliminate(1);
+        b.Frames(kGlideFrames);
+        ASSERT_EQ(b.board->uiRanks.size(), 1u);
+        EXPECT_EQ(b.Slot(0), (rt::Vec2{0, 55})) << "the remaining row is in the top slot";
+    }
 }
 
 TEST(UIRankManager, RowTakesTheCharacterColourKeepingTheTemplateAlpha) {

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/DrawList.h"
+#include "platform/render/GpuMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -26,17 +28,11 @@ struct GlVertex {
     uint8_t r, g, b, a;
 };
 
-struct GlMesh {
+/// A mesh's buffers on the GPU, with the ranges and bounds the draw list reads.
+struct GlMesh : GpuMesh {
     std::weak_ptr<Mesh> source;
     uint64_t revision = 0;
     GLuint vbo = 0, ibo = 0;
-    struct Range {
-        int first = 0, count = 0;
-    };
-    std::vector<Range> subMeshes;
-    int triangles = 0;
-    /// Box around the uploaded vertices (the mesh's own bounds may be stale if only its vertices changed).
-    Bounds bounds;
 };
 
 struct GlTexture {
@@ -51,29 +47,6 @@ struct GlProgram {
     GLint U(const char* name);
 };
 
-/// An opaque sub-mesh to draw (instanced with others of the same material, mesh and sub-mesh).
-struct GlOpaque {
-    float depth; ///< distance along the view, for front-to-back order inside a batch
-    uint64_t material;
-    const Mesh* mesh;
-    int subMesh;
-    bool receive;
-    bool cast;
-    Material* mat;
-    GlMesh* gl;
-    Mat4 model;
-    Bounds bounds; ///< world box, for culling against the shadow box
-};
-
-/// A renderer of the transparent queue.
-struct GlTransparent {
-    float distance;
-    Renderer* renderer;
-    int subMesh;
-    Material* mat;
-    GlMesh* gl;
-};
-
 /// A run of UI quads with one texture.
 struct UiBatch {
     GLuint tex;
@@ -81,7 +54,7 @@ struct UiBatch {
     size_t first, count;
 };
 
-struct GlRenderer::Impl {
+struct GlRenderer::Impl final : MeshSource {
     GlProgram scene;      ///< lit / unlit surfaces with shadows (opaque queue)
     GlProgram sceneBlend; ///< the same, discarding clear fragments (transparent queue)
     GlProgram depth;      ///< shadow map
@@ -103,15 +76,16 @@ struct GlRenderer::Impl {
     std::string overlay;
 
     // Per-frame scratch, kept to avoid allocation.
-    std::vector<GlOpaque> opaque, casters;
-    std::vector<GlTransparent> transparent;
+    DrawList drawList;
     std::vector<UiBatch> uiBatches;
     std::vector<float> instanceData;
     std::vector<GlVertex> stream;
     std::vector<uint32_t> streamIndices;
+    MeshUpload upload;
     Mesh ribbon;
 
     GlMesh* MeshFor(const std::shared_ptr<Mesh>& m);
+    const GpuMesh* Prepare(const std::shared_ptr<Mesh>& m) override { return MeshFor(m); }
     GLuint TextureFor(const TexturePtr& t);
     void Prune();
     /// Uploads `stream`/`streamIndices` and binds the stream layout on attributes 0–2.

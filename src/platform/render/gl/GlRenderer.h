@@ -11,6 +11,7 @@
 namespace rt {
 
 class Engine;
+class GlScenePasses;
 
 /// Counts of the last frame, for the debug overlay and the batching check.
 struct RenderStats {
@@ -42,12 +43,13 @@ public:
     int shadowMapSize = 1024;
 
 private:
+    friend class GlScenePasses;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     RenderStats stats_;
 };
 
-/// Writes RGBA pixels (rows from the top) as a PNG; false when the file cannot be written.
-bool WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba);
+/// Encodes RGBA pixels (rows from the top) as a PNG file's bytes; false on a picture of no size.
+bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::string& png);
 
 } // namespace rt

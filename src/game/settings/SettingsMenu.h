@@ -1,0 +1,44 @@
+#pragma once
+// The settings menu of a level: a panel opened by a gear button (on the start panel, in the pause overlay)
+// with three switches (sound, haptics, opponents), each shown as its label and state. It also hands the
+// stored switches to the services whenever a level scene is built, so they hold from the first frame.
+
+#include <string>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Ref.h"
+
+namespace rt {
+class Transform;
+class Text;
+} // namespace rt
+
+namespace Orvo {
+
+class SettingsMenu : public rt::Component {
+public:
+    /// The panel shown while the menu is open (set in the scene; hidden at start).
+    rt::Ref<rt::Transform> panel;
+    rt::Ref<rt::Text> soundText;
+    rt::Ref<rt::Text> hapticsText;
+    rt::Ref<rt::Text> opponentsText;
+
+    void Open();
+    void Close();
+    bool IsOpen() const;
+    void ToggleSound();
+    void ToggleHaptics();
+    /// Flips the stored opponents switch. On the start panel the level is reloaded at once, as the start
+    /// panel's own control does, so the field shows the change; during play it holds from the next level.
+    void ToggleOpponents();
+
+    /// "SOUND: ON" and the like.
+    static std::string Label(const char* name, bool on);
+
+    void Awake() override;
+
+private:
+    void Refresh();
+};
+
+} // namespace Orvo

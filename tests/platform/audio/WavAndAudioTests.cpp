@@ -1,0 +1,143 @@
+// WAV files in and out, and the engine's sound: clips from a folder, which back end hears what.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/WavFile.h"
+#include "platform/runtime/Engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempPath(const std::string& name) {
+    return fs::temp_directory_path() /
+           ("lassoland-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            name);
+}
+
+std::vector<uint8_t> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WavFile, WrittenSamplesReadBackClampedAndRounded) {
+    fs::path path = TempPath(".wav");
+    rt::WavWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path.string(), 48000, error)) << error;
+    const float in[] = {0.0f, 0.5f, -0.5f, 1.5f, -2.0f};
+    writer.Write(in);
+    writer.Write(in);
+    ASSERT_TRUE(writer.Close(error)) << error;
+
+    rt::SoundClip clip;
+    ASSERT_TRUE(rt::ReadWav(path.string(), clip, error)) << error;
+    EXPECT_EQ(clip.sampleRate, 48000);
+    ASSERT_EQ(clip.samples.size(), 10u);
+    const float expected[] = {0.0f, 0.5f, -0.5f, 32767 / 32768.0f, -32767 / 32768.0f};
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_NEAR(clip.samples[i], expected[i % 5], 1.0f / 32768) << i;
+    fs::remove(path);
+}
+
+TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
+    fs::path path = TempPath(".wav");
+    {
+        rt::WavWriter writer;
+        std::string error;
+        ASSERT_TRUE(writer.Open(path.string(), 48000, error));
+        const float in[] = {0.1f, 0.2f};
+        writer.Write(in);
+        ASSERT_TRUE(writer.Close(error));
+    }
+    const std::vector<uint8_t> good = Bytes(path);
+    fs::remove(path);
+    auto with = [&](size_t at, std::vector<uint8_t> patch) {
+        std::vector<uint8_t> b = good;
+        std::copy(patch.begin(), patch.end(), b.begin() + std::ptrdiff_t(at));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"empty", {}, "not a RIFF WAVE file"},
+        {"truncated data", std::vector<uint8_t>(good.begin(), good.end() - 2), "runs past the end"},
+        {"float samples", with(20, {3, 0}), "only PCM"},
+        {"8-bit", with(34, {8, 0}), "only 16-bit"},
+        {"six channels", with(22, {6, 0}), "only 16-bit mono or stereo"},
+        {"no data", std::vector<uint8_t>(good.begin(), good.begin() + 36), "no data chunk"},
+    };
+    for (const Case& c : cases) {
+        rt::SoundClip clip;
+        std::string error;
+        EXPECT_FALSE(rt::DecodeWav(c.bytes, clip, error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(Audio, ClipsComeFromAFolderAndADamagedOneIsAnErrorNamingIt) {
+    fs::path dir = TempPath("-sounds");
+    fs::create_directories(dir);
+    rt::Engine engine(1);
+    rt::Audio& audio = engine.Get<rt::Audio>();
+    std::string error;
+    EXPECT_TRUE(audio.LoadClips((dir / "missing").string(), error)) << "no folder: a silent game";
+    {
+        rt::WavWriter w;
+        ASSERT_TRUE(w.Open((dir / "tick.wav").string(), 48000, error));
+        const float s[] = {0.5f};
+        w.Write(s);
+        ASSERT_TRUE(w.Close(error));
+    }
+    ASSERT_TRUE(audio.LoadClips(dir.string(), error)) << error;
+    EXPECT_TRUE(audio.HasClip("tick"));
+    std::ofstream(dir / "snap.wav") << "not a sound";
+    EXPECT_FALSE(audio.LoadClips(dir.string(), error));
+    EXPECT_NE(error.find("snap.wav"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
+TEST(Audio, OnlyAHeardBackEndStartsSoundsAndMuteStopsThem) {
+    rt::Engine engine(1);
+    rt::Audio& audio = engine.Get<rt::Audio>();
+    audio.AddClip("beep", rt::SoundClip{std::vector<float>(4800, 0.5f), 48000});
+    audio.Play("beep");
+    EXPECT_EQ(audio.PlayCount(), 0) << "no back end: nothing is heard, nothing piles up";
+    EXPECT_EQ(audio.mixer().ActiveVoices(), 0);
+
+    fs::path path = TempPath(".wav");
+    std::string error;
+    audio.SetBackend(rt::MakeWavAudioBackend(path.string(), error));
+    audio.Play("beep");
+    audio.Play("no such sound");
+    EXPECT_EQ(audio.PlayCount(), 1);
+    for (int f = 0; f < 6; ++f)
+        audio.Pump(1.0 / 60.0);
+    audio.SetMuted(true);
+    audio.Play("beep");
+    for (int f = 0; f < 6; ++f)
+        audio.Pump(1.0 / 60.0);
+    ASSERT_TRUE(audio.Finish(error)) << error;
+
+    rt::SoundClip out;
+    ASSERT_TRUE(rt::ReadWav(path.string(), out, error)) << error;
+    ASSERT_EQ(out.samples.size(), 9600u) << "800 samples a frame";
+    EXPECT_NEAR(out.samples[0], 0.5f, 1e-3f) << "a sound started in a frame begins with that frame's samples";
+    EXPECT_NEAR(out.samples[4799], 0.5f, 1e-3f);
+    EXPECT_EQ(out.samples[4800], 0.0f);
+    EXPECT_EQ(out.samples[9599], 0.0f) << "muted";
+    fs::remove(path);
+
+    EXPECT_FALSE(rt::MakeWavAudioBackend((fs::temp_directory_path() / "no/such/dir/x.wav").string(), error));
+    EXPECT_NE(error.find("cannot be written"), std::string::npos);
+}
+
+} // namespace
