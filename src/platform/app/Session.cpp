@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
-#include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/al/OpenAlBackend.h"
@@ -52,6 +51,7 @@ long long Session::frame() const {
 }
 
 bool Session::Start(std::string& error) {
+    const auto begin = std::chrono::steady_clock::now();
     Engine& engine = *engine_;
     if (!scriptError_.empty()) return error = scriptError_, false;
     if (!CheckRunOptions(options_, error)) return false;
@@ -84,6 +84,7 @@ bool Session::Start(std::string& error) {
         LoadPlatformSettings(engine, content.Root());
         if (!StartRecording(error)) return false;
         Content::UseForScenes(engine);
+        Content::Preload(engine);
         inputHook_ = engine.hooks.input.Add([this] { ApplyInput(); });
         engine.LoadSceneNow(0);
         OnSceneBuilt();
@@ -91,6 +92,7 @@ bool Session::Start(std::string& error) {
         error = e.what();
         return false;
     }
+    startupMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     return true;
 }
 
@@ -128,6 +130,7 @@ bool Session::StartAudio(std::string& error) {
 
 void Session::OnSceneBuilt() {
     seenSceneLoads_ = engine_->sceneLoads();
+    framesSinceBuild_ = 0;
     joystick_ = engine_->FindObjectOfType<Joystick>();
     if (GameBridge* bridge = GetGameBridge())
         bridge->SceneLoaded(*engine_, [this](const std::string& state) {
@@ -138,6 +141,7 @@ void Session::OnSceneBuilt() {
                 Record(start);
             }
             state_ = state;
+            if (state == "Start") startShown_ = true;
             stateChanges_.push_back({engine_->time.frameCount, state});
             std::printf("state: %s (frame %lld)\n", state.c_str(), engine_->time.frameCount);
             std::fflush(stdout);
@@ -217,6 +221,10 @@ bool Session::PressButton(const std::string& name) {
 }
 
 bool Session::Step(float dt) {
+    // Classified by the state the frame begins in: the frame that starts play is not play yet, the one that
+    // ends it is.
+    const bool gameplayFrame = state_ == "Gameplay";
+    const bool startupFrame = !startShown_;
     auto begin = std::chrono::steady_clock::now();
     try {
         engine_->Frame(dt);
@@ -227,7 +235,13 @@ bool Session::Step(float dt) {
     }
     auto end = std::chrono::steady_clock::now();
     engine_->Get<Audio>().Pump(dt);
-    frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
+    if (gameplayFrame) gameplayMs_.Add(ms);
+    if (startupFrame) startupMs_ += ms;
+    if (framesSinceBuild_ < levelStartMs_.size()) {
+        double& slowest = levelStartMs_[framesSinceBuild_++];
+        slowest = std::max(slowest, ms);
+    }
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
     if (!recording_.FlushIfDue(engine_->time.time, failure_)) return false;
@@ -297,8 +311,11 @@ bool Session::Finish(std::string& error) {
                   {"taken", summary.postsTaken},
                   {"insideArea", summary.postsInsideArea}};
     r["haptics"] = engine.Get<Services>().haptics().Count();
-    const FrameTimes ms = SummariseFrameTimes(frameMs_);
-    r["simMsPerFrame"] = {{"median", ms.median}, {"max", ms.max}};
+    r["simMsPerFrame"] = {{"median", gameplayMs_.Quantile(0.5)},
+                          {"p99", gameplayMs_.Quantile(0.99)},
+                          {"max", gameplayMs_.max()}};
+    r["startupMs"] = startupMs_;
+    r["levelStartMs"] = levelStartMs_;
 
     std::string reason;
     if (!WriteWholeFile(options_.reportFile, r.dump(2) + "\n", reason))

@@ -3,6 +3,7 @@
 // input, the record of state changes and frame costs, and the report at exit. The headless runner, the
 // desktop window and the web page all drive a Session one frame at a time.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Recording.h"
 #include "platform/runtime/Engine.h"
@@ -75,7 +77,14 @@ private:
     };
     std::vector<StateChange> stateChanges_;
     std::string state_ = "";
-    std::vector<double> frameMs_;
+    /// Simulation time of the frames that began in the Gameplay state.
+    FrameTimeHistogram gameplayMs_;
+    /// Time of setting up and of the frames until the Start state is first reached.
+    double startupMs_ = 0;
+    bool startShown_ = false;
+    /// The slowest of the first, second and third frames run on a newly built scene, over all scenes built.
+    std::array<double, 3> levelStartMs_{};
+    size_t framesSinceBuild_ = 0;
     int seenSceneLoads_ = 0;
     long long framesRun_ = 0;
     long long overForFrames_ = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "platform/app/AppOptions.h"
+#include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Recording.h"
 #include "platform/app/Session.h"
@@ -338,6 +341,41 @@ void ExpectSameGame(const std::filesystem::path& first, const std::filesystem::p
     for (const char* key :
          {"seed", "frames", "level", "state", "stateChanges", "characters", "posts", "haptics"})
         EXPECT_EQ(a[key], b[key]) << key << " differs on replay";
+    // Timing: play frames only (the start-up is reported on its own), in order.
+    const nlohmann::json& ms = a["simMsPerFrame"];
+    EXPECT_GT(a["startupMs"].get<double>(), 0.0);
+    EXPECT_GT(ms["median"].get<double>(), 0.0);
+    EXPECT_LE(ms["median"].get<double>(), ms["p99"].get<double>());
+    EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
+    ASSERT_EQ(a["levelStartMs"].size(), 3u);
+    for (const nlohmann::json& first : a["levelStartMs"])
+        EXPECT_GT(first.get<double>(), 0.0);
+}
+
+TEST(FrameTimeHistogram, QuantilesAreThoseOfTheSortedTimesWithinABucket) {
+    struct Case {
+        const char* name;
+        std::vector<double> ms;
+    };
+    std::vector<double> wide, spike(1000, 0.05), one{2.5};
+    for (int i = 1; i <= 5000; ++i)
+        wide.push_back(0.00001 * double(i) * double(i)); // 10 ns to 250 ms
+    spike.back() = 40.0;
+    for (const Case& c : {Case{"wide", wide}, Case{"spike", spike}, Case{"one", one}}) {
+        rt::FrameTimeHistogram h;
+        for (double v : c.ms)
+            h.Add(v);
+        std::vector<double> sorted = c.ms;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(h.count(), sorted.size()) << c.name;
+        EXPECT_EQ(h.max(), sorted.back()) << c.name << ": the largest time is exact";
+        for (double q : {0.0, 0.5, 0.99, 1.0}) {
+            size_t rank = std::max<size_t>(1, size_t(std::ceil(q * double(sorted.size()))));
+            double exact = sorted[rank - 1];
+            EXPECT_NEAR(h.Quantile(q), exact, exact * 0.032 + 1e-6) << c.name << " q=" << q;
+        }
+    }
+    EXPECT_EQ(rt::FrameTimeHistogram{}.Quantile(0.5), 0.0);
 }
 
 constexpr const char* kSteering = "0.5 start\n1.0 stick 1 0\n2.0 stick 0 1\n2.5 stick 0 0\n";
