@@ -49,8 +49,11 @@ public:
 
     /// Build indexes to scene files, from scenes/index.json.
     int SceneCount();
-    /// Builds scene `index` into the engine (the engine's scene builder calls this).
+    /// Builds scene `index` into the engine (the engine's scene builder calls this). Each scene file is read
+    /// and checked once; later builds (restarts, the next level) reuse it.
     void BuildScene(int index);
+    /// Reads and checks scene `index` into the cache without building it.
+    void LoadScene(int index);
     TemplatePtr LoadTemplate(const std::string& id);
     std::shared_ptr<ConfigAsset> LoadAsset(const std::string& id);
     MaterialPtr LoadMaterial(const std::string& id);
@@ -77,6 +80,7 @@ private:
     std::map<std::string, MaterialPtr> materials_;
     std::map<std::string, TexturePtr> textures_;
     std::vector<std::string> sceneFiles_;
+    std::map<int, std::shared_ptr<const Template::Data>> scenes_; ///< parsed scene files by build index
     bool scenesRead_ = false;
 };
 
@@ -87,9 +91,9 @@ GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
 GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Makes the engine build scenes from `store`'s scene files.
 void UseForScenes(Engine& engine);
-/// Reads every template and decodes every model of the content folder into the engine's caches, so that a
-/// level's first frames only build objects. A file that cannot be read is skipped here: it fails, with its
-/// message, where the game uses it.
+/// Reads every scene and template and decodes every model of the content folder into the engine's caches, so
+/// that a level's first frames only build objects. A file that cannot be read is skipped here: it fails, with
+/// its message, where the game uses it.
 void Preload(Engine& engine);
 } // namespace Content
 
