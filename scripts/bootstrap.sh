@@ -3,7 +3,7 @@
 # Usage: scripts/bootstrap.sh [build|desktop|web|fuzz|all]...   (default: all)
 #   build    compilers, CMake, libraries (OpenAL among them), GoogleTest, Google Benchmark, font, clang-format
 #   desktop  what a window needs without a screen: Xvfb and Mesa's software GL
-#   web      Emscripten and Chromium (the web build and its browser check)
+#   web      Emscripten, Chromium and the font tools (the web build and its browser check)
 #   fuzz     clang 14 with libFuzzer and its sanitizer run time (tests/fuzz)
 # Quiet and quick when everything is there; otherwise runs `apt-get update` once and installs what is missing.
 set -euo pipefail
@@ -11,7 +11,7 @@ set -euo pipefail
 build_packages=(build-essential cmake pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev
     libopenal-dev libstb-dev libtinygltf-dev googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang-format)
 desktop_packages=(xvfb xauth libgl1-mesa-dri libegl-mesa0)
-web_packages=(emscripten chromium python3)
+web_packages=(emscripten chromium python3 python3-fonttools)
 fuzz_packages=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 
 groups=("$@")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs all tests: the unit and scenario tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target for 20 seconds, then the web build in headless Chromium.
+# UndefinedBehaviorSanitizer, the allocation tests in an optimised build, each fuzz target for 20 seconds,
+# then the web build in headless Chromium.
 # Usage: scripts/test.sh [--preset NAME] [--no-web] [--no-fuzz] [--jobs N]
 #   --preset NAME  native configuration to build and test (default: asan; also debug or release)
 #   --no-web       skip the web build and its browser check
@@ -34,7 +35,7 @@ while [[ $# -gt 0 ]]; do
         shift 2
         ;;
     -h | --help)
-        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -84,6 +85,19 @@ native() {
     return $rc
 }
 
+# The tests that count heap allocations skip under the sanitizers (their allocator stays in place), so an
+# optimised build of just their small program runs them.
+allocation_tests() {
+    local t0
+    t0=$(seconds)
+    step "Build (release, the allocation tests only)"
+    cmake --preset release >/dev/null || return 1
+    cmake --build --preset release -j "$jobs" --target test_allocation || return 1
+    echo "build took $(($(seconds) - t0)) s"
+    step "Allocation tests (release)"
+    ctest --preset release -j "$jobs" -L allocation --no-tests=error || return 1
+}
+
 fuzz_runs() {
     local t0
     t0=$(seconds)
@@ -113,6 +127,9 @@ web_build() {
 }
 
 native || failures+=("native tests ($preset)")
+if [[ $preset == asan ]]; then
+    allocation_tests || failures+=("allocation tests (release)")
+fi
 if [[ $fuzz -eq 1 ]]; then
     fuzz_runs || failures+=("fuzzing")
 fi
