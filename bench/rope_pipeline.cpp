@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/AllocationCounter.h"
+#include "common/Frames.h"
+#include "common/GameParts.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/posts/DefaultRopeWrapper.h"
 #include "game/posts/WrapperColorHandler.h"
@@ -44,9 +46,13 @@ struct RopeField {
 
     RopeField() {
         physics.LoadSettings(LASSOLAND_SOURCE_DIR "/content/physics.json");
-        auto atlas = std::make_shared<Orvo::AtlasHolderSO>();
-        atlas->atlasMaterial = Material::Create(MaterialDesc{});
-        MaterialPtr neutral = Material::Create(MaterialDesc{});
+        auto atlas = testkit::MakeAtlas("red");
+        testkit::PostOptions postOptions;
+        postOptions.halo = false;
+        postOptions.markerOffset = 0;
+        postOptions.colliderRadius = 0.5f;
+        postOptions.neutral = Material::Create(MaterialDesc{});
+        postOptions.follower = true;
 
         // Posts on a spiral, each with a model renderer and its colour handler as the post template has.
         engine.BeginBuild();
@@ -55,18 +61,7 @@ struct RopeField {
         for (int i = 0; i < kBends; ++i) {
             float a = float(i) * 0.45f, r = 4.0f + float(i) * 0.25f;
             Vec3 centre{std::cos(a) * r, 0, std::sin(a) * r};
-            GameObject& o = engine.CreateObject("Post");
-            o.SetLayer(6);
-            o.transform().SetPosition(centre);
-            auto& c = o.AddComponent<CapsuleCollider>();
-            c.SetRadius(0.5f);
-            c.SetHeight(3.0f);
-            GameObject& model = engine.CreateObject("Model", &o.transform());
-            model.AddComponent<MeshFilter>().sharedMesh = std::make_shared<Mesh>();
-            model.AddComponent<MeshRenderer>().SetSharedMaterial(neutral);
-            model.AddComponent<Orvo::WrapperColorHandler>();
-            posts.push_back(&o.AddComponent<Orvo::DefaultRopeWrapper>());
-            o.AddComponent<Orvo::CharacterFollower>();
+            posts.push_back(testkit::MakePost(engine, centre, postOptions).post);
             // The bend point on the side facing away from the spiral's centre, at rope height.
             bends.push_back(centre + Vec3{std::cos(a), 0, std::sin(a)} * 0.5f + Vec3{0, -0.4f, 0});
         }
@@ -93,7 +88,7 @@ struct RopeField {
 
         // Let the posts and the rope settle (the rope detaches from the character), then lay the rope.
         for (int i = 0; i < 30; ++i)
-            engine.Frame(1.0f / 60.0f);
+            engine.Frame(testkit::kFrameTime);
         // A post's pop swells its collider and would lay extra bend points: keep the rope as laid.
         engine.hooks.tweens.Clear();
         line->ropePoints.clear();
@@ -106,7 +101,7 @@ struct RopeField {
         line->GetWrappersBetween();
         lastFollower = posts.back()->GetComponent<Orvo::CharacterFollower>();
         for (int i = 0; i < 5; ++i)
-            engine.Frame(1.0f / 60.0f);
+            engine.Frame(testkit::kFrameTime);
     }
 
     /// The rope's own work in one frame, in frame order, and the physics refresh of its new body.
@@ -140,7 +135,7 @@ void BM_RopeWorldFrame(benchmark::State& state) {
     RopeField f;
     if (f.line->GetRopePointCount() != kBends + 2) state.SkipWithError("rope not laid as planned");
     for (auto _ : state)
-        f.engine.Frame(1.0f / 60.0f);
+        f.engine.Frame(testkit::kFrameTime);
     state.counters["points"] = double(f.line->GetRopePointCount());
 }
 BENCHMARK(BM_RopeWorldFrame)->Unit(benchmark::kMicrosecond);

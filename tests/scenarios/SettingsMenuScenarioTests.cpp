@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
@@ -44,7 +45,7 @@ struct MenuRun {
     rt::Engine& engine() { return session->engine(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
-            session->Step(1.0f / 60.0f);
+            session->Step(testkit::kFrameTime);
     }
     void Press(const std::string& button) {
         EXPECT_TRUE(session->PressButton(button)) << button;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
@@ -59,7 +60,7 @@ struct SoundRun {
         rt::Engine& engine = session.engine();
         CharacterAreaCreator* player = nullptr;
         float share = 0;
-        while (engine.time.time < 10.0 && session.Step(1.0f / 60.0f)) {
+        while (engine.time.time < 10.0 && session.Step(testkit::kFrameTime)) {
             if (!player) {
                 player = engine.FindByPath("/Player")->GetComponent<CharacterAreaCreator>();
                 player->GetComponent<CharacterCollisionHandler>()->OnCut.Subscribe(

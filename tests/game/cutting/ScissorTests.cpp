@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
+#include "common/GameParts.h"
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/cutting/ScissorPositionHandler.h"
@@ -49,7 +51,7 @@ struct Carrier {
         deepRenderer = &mesh.gameObject().AddComponent<rt::MeshRenderer>();
         w.engine.EndBuild();
     }
-    void Seconds(float s) { w.Frames(int(s * 60 + 0.5f)); }
+    void Seconds(float s) { testkit::Seconds(w.engine, s); }
 };
 
 TransformProperties Pose(MovementState s, Vec3 pos, Vec3 euler) {
@@ -118,8 +120,7 @@ TEST(Scissors, PoseFollowsTheMovementStateFirstEntryWins) {
 TEST(Scissors, TakeTheCharacterColourOnTheModelsRenderers) {
     Carrier c({});
     c.w.Frames(1);
-    auto atlas = std::make_shared<Orvo::AtlasHolderSO>();
-    atlas->atlasMaterial = rt::Material::Create({});
+    auto atlas = testkit::MakeAtlas("red");
     c.colors->atlas = atlas;
     c.Seconds(0.4f);
     EXPECT_NE(c.deepRenderer->sharedMaterial(), atlas->atlasMaterial);

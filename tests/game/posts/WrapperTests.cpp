@@ -3,23 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "PostFixtures.h"
+#include "common/Frames.h"
 #include "game/presentation/ModelLoader.h"
 #include "game/rope/CharacterWrapperHandler.h"
 #include "platform/tween/TweenRunner.h"
 
+using testkit::kFrameTime;
+
 using namespace Orvo;
-using posts_test::MakeAtlas;
-using posts_test::MakePost;
+using testkit::MakeAtlas;
+using testkit::MakePost;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 struct PostWorld {
     rt::Engine engine{3};
     void Seconds(float s) {
-        for (int i = 0, n = int(s / kDt + 0.5f); i < n; ++i)
-            engine.Frame(kDt);
+        for (int i = 0, n = int(s / kFrameTime + 0.5f); i < n; ++i)
+            engine.Frame(kFrameTime);
     }
     CharacterWrapperHandler& Character(const AtlasHolderPtr& atlas) {
         auto& h = engine.CreateObject("Character").AddComponent<CharacterWrapperHandler>();
@@ -158,7 +159,7 @@ TEST(RopeWrapper, IdleJumpRepeatsEveryThreeSeconds) {
 TEST(RopeWrapper, PostWithoutRendererIgnoresColourChanges) {
     PostWorld w;
     auto red = MakeAtlas("red");
-    posts_test::PostOptions o;
+    testkit::PostOptions o;
     o.model = false;
     o.halo = false;
     auto parts = MakePost(w.engine, {0, 0, 0}, o);

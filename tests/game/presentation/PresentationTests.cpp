@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include "common/Frames.h"
+#include "common/GameParts.h"
 #include "game/core/SaveSystem.h"
 #include "game/posts/PostFixtures.h"
 #include "game/presentation/AssetRequester.h"
@@ -21,12 +23,12 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 
+using testkit::Frames;
+
 using namespace Orvo;
 using Entity::Character::States::CharacterColorHandler;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// An engine on a scratch content folder holding a two-part model template.
 struct World {
@@ -47,10 +49,6 @@ struct World {
         engine.CreateObject("Assets").AddComponent<AssetRequester>();
     }
     ~World() { std::filesystem::remove_all(root); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kDt);
-    }
     static std::shared_ptr<Entity::CharacterModelAsset> ModelAsset(const std::string& id) {
         auto m = std::make_shared<Entity::CharacterModelAsset>();
         m->model.id = id;
@@ -65,7 +63,7 @@ TEST(ColorHolder, EachCharacterTakesTheNextDistinctColourOneFrameLater) {
     auto& holder = w.engine.CreateObject("Colors").AddComponent<Entity::Managers::ColorHolder>();
     std::vector<AtlasHolderPtr> colours;
     for (int i = 0; i < 5; ++i)
-        colours.push_back(posts_test::MakeAtlas("c" + std::to_string(i)));
+        colours.push_back(testkit::MakeAtlas("c" + std::to_string(i)));
     // The colours are read at creation, as a scene sets them before it wakes the holder.
     w.engine.Destroy(holder.gameObject());
     w.engine.BeginBuild();
@@ -79,9 +77,9 @@ TEST(ColorHolder, EachCharacterTakesTheNextDistinctColourOneFrameLater) {
     for (auto* h : handlers)
         h->OnAtlasChoosed.Subscribe(nullptr, [&](AtlasHolderPtr a) { announced.push_back(a); });
 
-    w.Frames(1);
+    Frames(w.engine, 1);
     EXPECT_TRUE(announced.empty()) << "the colour event comes one frame after the first";
-    w.Frames(1);
+    Frames(w.engine, 1);
     ASSERT_EQ(announced.size(), 3u);
     const auto& shuffled = Entity::Managers::ColorHolder::Atlases();
     for (int i = 0; i < 3; ++i)
@@ -102,7 +100,7 @@ TEST(ModelLoader, TenRequestsStartOneLoadAndEveryHolderGetsTheModel) {
         loader.SelectModel(asset);
     }
     EXPECT_EQ(w.engine.Get<rt::AssetStore>().LoadsStarted(), 1);
-    w.Frames(3);
+    Frames(w.engine, 3);
     EXPECT_EQ(received, std::vector<int>(10, 1));
     for (int i = 0; i < 10; ++i)
         EXPECT_NE(w.engine.FindByPath("/Holder" + std::to_string(i) + "/Figure"), nullptr) << i;
@@ -116,7 +114,7 @@ TEST(CharacterColorChanger, ColourAndModelInEitherOrderEndWithTheColourOnEveryPa
     for (bool modelFirst : {true, false}) {
         World w;
         auto asset = World::ModelAsset("models/figure");
-        AtlasHolderPtr red = posts_test::MakeAtlas("red");
+        AtlasHolderPtr red = testkit::MakeAtlas("red");
         rt::GameObject& character = w.engine.CreateObject("Character");
         auto& colour = character.AddComponent<CharacterColorHandler>();
         colour.SetEnabled(false); // the test raises the colour event itself, in the order it wants
@@ -128,12 +126,12 @@ TEST(CharacterColorChanger, ColourAndModelInEitherOrderEndWithTheColourOnEveryPa
         w.engine.EndBuild();
         if (modelFirst) {
             loader.SelectModel(asset);
-            w.Frames(3);
+            Frames(w.engine, 3);
             colour.OnAtlasChoosed.Raise(red);
         } else {
             colour.OnAtlasChoosed.Raise(red);
             loader.SelectModel(asset);
-            w.Frames(3);
+            Frames(w.engine, 3);
         }
         for (const char* part : {"/Character/Model/Figure/Body", "/Character/Model/Figure/Head"}) {
             auto* r = w.engine.FindByPath(part)->GetComponent<rt::MeshRenderer>();
@@ -153,7 +151,7 @@ TEST(AssetRequester, ARestartReleasesTheFlaggedThemeAndReusesTheModel) {
               AssetRequestResultType::LoadStarted);
     EXPECT_EQ(requester->LoadAsset({"models/figure"}, false).assetRequestResultType,
               AssetRequestResultType::IsLoading);
-    w.Frames(3);
+    Frames(w.engine, 3);
     auto& store = w.engine.Get<rt::AssetStore>();
     EXPECT_EQ(store.LoadsStarted(), 2);
     requester->ReleaseUnwanted();

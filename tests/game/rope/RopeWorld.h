@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -60,17 +61,6 @@ inline CharacterOptions Options(bool player, bool areaChecker = false, std::stri
     o.areaChecker = areaChecker;
     o.name = std::move(name);
     return o;
-}
-
-inline Orvo::AtlasHolderPtr MakeAtlas(const std::string& name, rt::Rgba color) {
-    auto a = std::make_shared<Orvo::AtlasHolderSO>();
-    a->id = name;
-    a->atlasColor = color;
-    rt::MaterialDesc d;
-    d.name = name;
-    d.color = color;
-    a->atlasMaterial = rt::Material::Create(d);
-    return a;
 }
 
 class RopeWorld : public testkit::TestWorld {
@@ -175,8 +165,8 @@ public:
         return m;
     }
 
-    /// One frame of 1/60 s.
-    void Step(int frames = 1) { Frames(frames, 1.0f / 60.0f); }
+    /// Frames of the kit's frame time.
+    void Step(int frames = 1) { Frames(frames); }
 
     /// Moves the character to `target` in steps of at most `step`, one frame per step, facing the way it
     /// goes.
