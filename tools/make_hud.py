@@ -71,8 +71,9 @@ SETTINGS = "/Canvas/Settings"
 
 
 def gear_button(name, anchor, pos):
-    """A round button with the gear icon that opens the settings menu."""
-    return obj(name, [rect(anchor, size=(130, 130), pos=pos), image("#0b102080", round=True),
+    """A round button with the gear icon that opens the settings menu (as big as the pause button: at least
+    44 CSS pixels on a landscape phone)."""
+    return obj(name, [rect(anchor, size=(150, 150), pos=pos), image("#0b102080", round=True),
                       {"type": "Button", "onClick": [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Open"}]}],
                [obj("Icon", [rect(size=(96, 96)), image(WHITE, sprite="textures/gear.png", raycastTarget=False)])])
 
@@ -180,11 +181,13 @@ def start_panel():
 
 
 def opponents_button():
-    """Opponents on or off: the label shows the stored switch; a press flips it and reloads the level."""
-    button = pill_button("OpponentsButton", "OPPONENTS: ON", RETRY_BG, INK, (0.5, 0.1), (640, 120),
+    """Opponents on or off: the label shows the stored switch; a press flips it and reloads the level. 150 tall:
+    at least 44 CSS pixels on a landscape phone."""
+    button = pill_button("OpponentsButton", "OPPONENTS: ON", RETRY_BG, INK, (0.5, 0.1), (670, 150),
                          [{"target": {"object": "/Canvas/StartPanel/OpponentsButton"},
                            "action": "UIRestartButton.Restart"}], {"isToggleAI": True})
     label = button["children"][-1]
+    label["components"][1]["fontSize"] = 60  # "OPPONENTS: OFF" fits the pill
     label["components"].append({"type": "UIOpponentsLabel", "onText": "OPPONENTS: ON", "offText": "OPPONENTS: OFF"})
     return button
 
