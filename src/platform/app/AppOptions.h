@@ -12,7 +12,8 @@ struct AppOptions {
     std::optional<long long> frames; ///< frames to run; headless default: until the level is over
     std::optional<uint64_t> seed;    ///< default: from the clock
     std::optional<int> level;        ///< stored level counter set before start
-    bool noAi = false;               ///< stored opponents switch set to 1 before start
+    bool noAi = false;               ///< stored opponents switch set to 1 (off) before start
+    bool ai = false;                 ///< stored opponents switch set to 0 (on) before start
     bool autoplay = false;           ///< a bot steers the player
     std::string inputFile;           ///< timed joystick values to replay
     std::string recordFile;          ///< write the live input in the same format

@@ -40,6 +40,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, InputS
             w.push_back(s);
         if (w.empty()) continue;
         InputAction a;
+        a.line = number;
         if (!ToNumber(w[0], a.seconds) || a.seconds < 0)
             return fail("expected a time in seconds, found '" + w[0] + "'");
         if (a.seconds < last) return fail("time " + w[0] + " is earlier than the line before");

@@ -15,6 +15,7 @@ namespace rt {
 struct InputAction {
     enum class Kind { Start, Stick, Button, Quit } kind = Kind::Start;
     double seconds = 0;
+    int line = 0; ///< in the script it was read from (0: made live)
     Vec2 stick{};
     std::string button;
 };

@@ -117,9 +117,11 @@ std::string ApplyRecordedOptions(const RecordedOptions& r, AppOptions& options,
         options.level = r.level;
     else if (*options.level != r.level)
         note("level", std::to_string(r.level), std::to_string(*options.level));
-    // --no-ai can only switch the opponents off; a recording with them on switches them on (see Session).
+    // --no-ai and --ai win over the recording; without either, a recording with the opponents on switches
+    // them on (see Session).
     if (options.noAi && !r.opponentsOff) note("opponents", "on", "off");
-    options.noAi = options.noAi || r.opponentsOff;
+    if (options.ai && r.opponentsOff) note("opponents", "off", "on");
+    options.noAi = options.noAi || (r.opponentsOff && !options.ai);
     if (!options.frames)
         options.frames = r.frames;
     else if (options.frames != r.frames)

@@ -70,7 +70,7 @@ bool Session::Start(std::string& error) {
     if (options_.level) services.settings().SetInt("level", *options_.level);
     if (options_.noAi)
         services.settings().SetInt("aiAvailable", 1);
-    else if (replay_ && services.settings().GetInt("aiAvailable", 0) == 1)
+    else if (options_.ai || (replay_ && services.settings().GetInt("aiAvailable", 0) == 1))
         services.settings().SetInt("aiAvailable", 0); // recorded with the opponents on
 
     ContentStore& content = engine.Get<ContentStore>();
@@ -82,6 +82,7 @@ bool Session::Start(std::string& error) {
     if (!StartAudio(error)) return false;
     try {
         LoadPlatformSettings(engine, content.Root());
+        if (!CheckScriptButtons(error)) return false;
         if (!StartRecording(error)) return false;
         Content::UseForScenes(engine);
         Content::Preload(engine);
@@ -93,6 +94,22 @@ bool Session::Start(std::string& error) {
         return false;
     }
     startupMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    return true;
+}
+
+bool Session::CheckScriptButtons(std::string& error) {
+    std::vector<std::string> buttons;
+    for (const InputAction& a : script_.actions()) {
+        if (a.kind != InputAction::Kind::Button) continue;
+        if (buttons.empty()) buttons = engine_->Get<ContentStore>().ObjectNamesWith("Button");
+        if (std::find(buttons.begin(), buttons.end(), a.button) != buttons.end()) continue;
+        std::string names;
+        for (const std::string& b : buttons)
+            names += (names.empty() ? "" : ", ") + b;
+        error = options_.inputFile + ":" + std::to_string(a.line) + ": no button is named '" + a.button +
+                "' (the buttons: " + (names.empty() ? "none" : names) + ")";
+        return false;
+    }
     return true;
 }
 

@@ -55,6 +55,8 @@ private:
     /// A script time that replays in the frame now running.
     double InFrameTime() const;
     void OnSceneBuilt();
+    /// Every button the --input script presses must be one of the content's; false with its line.
+    bool CheckScriptButtons(std::string& error);
     /// Opens the --record file and writes its header (the options as they stand at the start).
     bool StartRecording(std::string& error);
     /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.

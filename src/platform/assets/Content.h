@@ -58,6 +58,9 @@ public:
     /// Checks every scene, template and asset file: parses and builds each into a scratch engine.
     /// Returns the errors, one line each.
     std::vector<std::string> CheckAll();
+    /// Names of the objects, in every scene and template file, that have a component of `type` (as the
+    /// files spell it, e.g. "Button"), sorted, each once.
+    std::vector<std::string> ObjectNamesWith(const std::string& type);
 
     /// Copies a template into this store's engine, as a child of `parent` (or at the root), awake.
     GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "platform/app/AppOptions.h"
@@ -20,6 +21,8 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/Recording.h"
 #include "platform/app/Session.h"
+#include "platform/assets/Content.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -52,6 +55,7 @@ TEST(CommandLine, BadArgumentsGiveOneLineReasons) {
         {{"lassoland", "--level", "2x"}, "--level takes a level counter from 0"},
         {{"lassoland", "--input", ""}, "--input needs a file name"},
         {{"lassoland", "--fly"}, "unknown option '--fly'"},
+        {{"lassoland", "--ai", "--no-ai"}, "--ai and --no-ai cannot both be given"},
     };
     for (const auto& c : cases) {
         rt::AppOptions o;
@@ -102,6 +106,39 @@ TEST(InputScript, ParsesActionsAndRejectsAMalformedLineByNumber) {
     const std::string withNul("0.5 start\n1 button Re\0try\n", 26);
     EXPECT_FALSE(rt::InputScript::Parse(withNul, "s.txt", script, error));
     EXPECT_NE(error.find("s.txt:2: the line holds a NUL byte"), std::string::npos) << error;
+}
+
+// The help's list of buttons is the content's.
+TEST(CommandLine, HelpNamesTheButtonsOfTheContent) {
+    const std::string help = rt::UsageText();
+    const size_t at = help.find("\nbuttons: ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream line(help.substr(at + 10, help.find('\n', at + 1) - at - 10));
+    std::vector<std::string> listed;
+    for (std::string name; line >> name;)
+        listed.push_back(name);
+    std::sort(listed.begin(), listed.end());
+    rt::Engine engine;
+    rt::ContentStore& store = engine.Get<rt::ContentStore>();
+    store.SetRoot(testkit::ContentDir());
+    EXPECT_EQ(listed, store.ObjectNamesWith("Button"));
+}
+
+// --ai switches the opponents on in stored settings that have them off.
+TEST(Session, AiSwitchesTheOpponentsBackOn) {
+    auto settings = Scratch("settings.json");
+    std::filesystem::remove(settings);
+    for (bool ai : {false, true}) {
+        rt::AppOptions o;
+        o.headless = true;
+        o.contentDir = testkit::ContentDir();
+        o.settingsFile = settings.string();
+        (ai ? o.ai : o.noAi) = true;
+        rt::Session s(o);
+        std::string error;
+        ASSERT_TRUE(s.Start(error)) << error;
+        EXPECT_EQ(s.engine().Get<rt::Services>().settings().GetInt("aiAvailable", -1), ai ? 0 : 1);
+    }
 }
 
 TEST(InputScript, AFolderIsNotAScript) {
@@ -227,6 +264,11 @@ TEST(Recording, TheHeaderRoundTripsAndAppliesWhatTheCommandLineLeavesUnset) {
     noAi.contentDir = "/default/.";
     EXPECT_EQ(rt::ApplyRecordedOptions(plain, noAi, "/default"),
               "opponents (recorded on, now off), frames (recorded until the level is over, now 5)");
+    rt::AppOptions ai = same;
+    ai.noAi = false;
+    ai.ai = true;
+    EXPECT_EQ(rt::ApplyRecordedOptions(r, ai, "/default"), "opponents (recorded off, now on)");
+    EXPECT_FALSE(ai.noAi);
 }
 
 // A line written for any action that parses reads back as the same action, however long its time.
@@ -256,6 +298,13 @@ TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     std::string error;
     EXPECT_FALSE(rt::Session(o).Start(error));
     EXPECT_NE(error.find("bad.txt:2:"), std::string::npos) << error;
+    // A button name the content does not have, by its line; the content's names pass.
+    std::ofstream(script) << "0.5 start\n1 button PauseButton\n2 button Pause\n";
+    EXPECT_FALSE(rt::Session(o).Start(error));
+    EXPECT_EQ(error.rfind(script.string() + ":3: no button is named 'Pause' (the buttons: ", 0), 0u) << error;
+    EXPECT_NE(error.find("PauseButton"), std::string::npos) << error;
+    std::ofstream(script) << "0.5 start\n1 button PauseButton\n";
+    EXPECT_TRUE(rt::Session(o).Start(error)) << error;
 
     // A content folder without physics.json: no built-in stand-in, an error like any missing file.
     auto content = Scratch("content");
@@ -292,7 +341,7 @@ template <class F> void RunHeadless(F&& setup, long long frames = -1) {
     rt::Session s(o);
     std::string error;
     ASSERT_TRUE(s.Start(error)) << error;
-    while (s.Step(1.0f / 60.0f)) {
+    while (s.Step(testkit::kFrameTime)) {
     }
     ASSERT_EQ(s.failed(), "");
     ASSERT_TRUE(s.Finish(error)) << error;
@@ -408,7 +457,7 @@ TEST(Session, AKilledRunLeavesARecordingThatReplays) {
         std::string error;
         if (!s.Start(error)) _exit(3);
         for (int i = 0; i < 239; ++i) // killed in the last frame, before Finish
-            s.Step(1.0f / 60.0f);
+            s.Step(testkit::kFrameTime);
         raise(SIGKILL);
     }
     int status = 0;
@@ -458,7 +507,7 @@ TEST(Session, AFailedRecordingWriteStopsTheRun) {
         std::string error;
         if (!s.Start(error)) _exit(3);
         long long frames = 0;
-        while (s.Step(1.0f / 60.0f))
+        while (s.Step(testkit::kFrameTime))
             ++frames;
         const bool stopped =
             frames < 300 && s.failed() == recorded.string() + ": cannot be written (File too large)";
