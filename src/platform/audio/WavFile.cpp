@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace rt {
@@ -137,7 +136,15 @@ bool ReadWav(const std::string& path, SoundClip& out, std::string& error) {
         error = path + ": cannot be read";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file (byte by byte through a stream buffer is slow in the web build).
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(length > 0 ? size_t(length) : 0);
+    if (length < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+        error = path + ": cannot be read";
+        return false;
+    }
     if (!DecodeWav(bytes, out, error)) {
         error = path + ": " + error;
         return false;
