@@ -1,5 +1,6 @@
 #pragma once
-// RIFF WAVE files of 16-bit PCM: reading sounds (mono or stereo, mixed down to mono) and writing the mix.
+// RIFF WAVE files: reading sounds (16-bit PCM or 8-bit mu-law, mono or stereo, mixed down to mono) and
+// writing the mix (16-bit PCM).
 
 #include <cstdint>
 #include <cstdio>
