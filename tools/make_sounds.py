@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects into content/sounds/*.wav (mono, 8-bit mu-law).
+"""Synthesises the game's sound effects into content/sounds/*.wav (mono, 16-bit).
 
 Every sound is made here from sine waves, noise and envelopes; nothing is sampled. Each one starts and ends at
 silence through short raised-cosine fades (no clicks), and all are brought to the same loudness: the RMS of
@@ -8,8 +8,6 @@ peak decides. The game sets the relative volumes when it plays them.
 
 Each is stored at the lowest sample rate that keeps all it has (the web build downloads them): the bright crack
 of the snap and the high partials of the tick and chime at 24 kHz, the rest at 16 kHz. The mixer resamples.
-Samples are stored as 8-bit mu-law (ITU G.711): half the bytes of 16-bit PCM, its steps finest where the sound is
-quietest, so the fading tails keep their detail.
 
     python3 tools/make_sounds.py          # writes the files and prints their length, size, peak and loudness
 """
@@ -18,6 +16,7 @@ import math
 import os
 import random
 import struct
+import wave
 
 RATE = 48000  # of the sound being made: set per sound from SOUNDS below
 TARGET_DBFS = -14.0   # RMS of the loudest 50 ms window
@@ -178,23 +177,12 @@ SOUNDS = {"tick": (tick, 24000), "chime": (chime, 24000), "snap": (snap, 24000),
           "win": (win, 16000), "fail": (fail, 16000), "tap": (tap, 16000)}
 
 
-def mulaw(sample):
-    """One sample in -1..1 as its 8-bit mu-law code (ITU G.711: sign, 3-bit exponent, 4-bit mantissa, inverted)."""
-    value = int(round(max(-1.0, min(1.0, sample)) * 32767))
-    sign = 0x80 if value < 0 else 0
-    magnitude = min(abs(value), 32635) + 0x84
-    exponent = max(0, ((magnitude >> 7) & 0xFF).bit_length() - 1)
-    mantissa = (magnitude >> (exponent + 3)) & 0x0F
-    return ~(sign | exponent << 4 | mantissa) & 0xFF
-
-
 def write_wav(path, samples):
-    data = bytes(mulaw(s) for s in samples)
-    pad = b"\0" if len(data) % 2 else b""
-    fmt = struct.pack("<HHIIHH", 7, 1, RATE, RATE, 1, 8)  # mu-law, mono, rate, bytes per second, block, bits
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data + pad
-    with open(path, "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, s)) * 32767))) for s in samples))
 
 
 def db(x):

@@ -26,16 +26,6 @@ void PutU16(uint8_t* p, uint16_t v) {
 }
 
 constexpr size_t kHeaderBytes = 44;
-constexpr int kPcm = 1;
-constexpr int kMuLaw = 7;
-
-/// One 8-bit mu-law code (ITU G.711) as a 16-bit sample: a sign, a 3-bit exponent and a 4-bit mantissa,
-/// stored inverted.
-int16_t MuLawToLinear(uint8_t code) {
-    const int u = ~code & 0xFF;
-    const int magnitude = ((((u & 0x0F) << 3) + 0x84) << ((u >> 4) & 0x07)) - 0x84;
-    return int16_t(u & 0x80 ? -magnitude : magnitude);
-}
 
 void Header(uint8_t (&h)[kHeaderBytes], int sampleRate, uint64_t samples) {
     uint32_t dataBytes = uint32_t(std::min<uint64_t>(samples * 2, 0xFFFFFFFFu - 36));
@@ -61,7 +51,7 @@ bool DecodeWav(std::span<const uint8_t> bytes, SoundClip& out, std::string& erro
         error = "not a RIFF WAVE file";
         return false;
     }
-    int channels = 0, rate = 0, bits = 0, format = 0;
+    int channels = 0, rate = 0, bits = 0;
     bool haveFormat = false;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
@@ -78,19 +68,16 @@ bool DecodeWav(std::span<const uint8_t> bytes, SoundClip& out, std::string& erro
                 return false;
             }
             const uint8_t* f = bytes.data() + body;
-            format = U16(f);
-            if (format != kPcm && format != kMuLaw) {
-                error = "only PCM or mu-law samples are supported (format " + std::to_string(format) + ")";
+            if (U16(f) != 1) {
+                error = "only PCM samples are supported (format " + std::to_string(U16(f)) + ")";
                 return false;
             }
             channels = U16(f + 2);
             rate = int(U32(f + 4));
             bits = U16(f + 14);
-            if (channels < 1 || channels > 2 || bits != (format == kPcm ? 16 : 8) || rate < 8000 ||
-                rate > 192000) {
-                error = "only 16-bit PCM or 8-bit mu-law, mono or stereo at 8-192 kHz is supported (" +
-                        std::to_string(channels) + " channels, " + std::to_string(bits) + " bits, " +
-                        std::to_string(rate) + " Hz)";
+            if (channels < 1 || channels > 2 || bits != 16 || rate < 8000 || rate > 192000) {
+                error = "only 16-bit mono or stereo at 8-192 kHz is supported (" + std::to_string(channels) +
+                        " channels, " + std::to_string(bits) + " bits, " + std::to_string(rate) + " Hz)";
                 return false;
             }
             haveFormat = true;
@@ -99,17 +86,14 @@ bool DecodeWav(std::span<const uint8_t> bytes, SoundClip& out, std::string& erro
                 error = "data chunk before the format chunk";
                 return false;
             }
-            const unsigned width = format == kPcm ? 2u : 1u;
-            size_t frames = size / (width * unsigned(channels));
+            size_t frames = size / (2u * unsigned(channels));
             const uint8_t* d = bytes.data() + body;
             out.sampleRate = rate;
             out.samples.resize(frames);
             for (size_t i = 0; i < frames; ++i) {
                 float sum = 0;
-                for (int c = 0; c < channels; ++c) {
-                    const uint8_t* p = d + (i * unsigned(channels) + unsigned(c)) * width;
-                    sum += float(format == kPcm ? int16_t(U16(p)) : MuLawToLinear(*p)) / 32768.0f;
-                }
+                for (int c = 0; c < channels; ++c)
+                    sum += float(int16_t(U16(d + (i * unsigned(channels) + unsigned(c)) * 2))) / 32768.0f;
                 out.samples[i] = sum / float(channels);
             }
             return true;

@@ -1,6 +1,5 @@
 #pragma once
-// RIFF WAVE files: reading sounds (16-bit PCM or 8-bit mu-law, mono or stereo, mixed down to mono) and
-// writing the mix (16-bit PCM).
+// RIFF WAVE files of 16-bit PCM: reading sounds (mono or stereo, mixed down to mono) and writing the mix.
 
 #include <cstdint>
 #include <cstdio>

@@ -41,66 +41,6 @@ TEST(WavFile, WrittenSamplesReadBackClampedAndRounded) {
         EXPECT_NEAR(clip.samples[i], expected[i % 5], 1.0f / 32768) << i;
 }
 
-TEST(WavFile, MuLawCodesDecodeToTheirLevels) {
-    // A mono 8-bit mu-law file at 16 kHz: silence (both zeros), the loudest codes each way, and steps
-    // between.
-    const std::vector<uint8_t> codes = {0xFF, 0x7F, 0x80, 0x00, 0xF0, 0x9F, 0x1F};
-    const float expected[] = {0, 0, 32124, -32124, 120, 8316, -8316};
-    std::vector<uint8_t> b = {'R',
-                              'I',
-                              'F',
-                              'F',
-                              0,
-                              0,
-                              0,
-                              0,
-                              'W',
-                              'A',
-                              'V',
-                              'E',
-                              'f',
-                              'm',
-                              't',
-                              ' ',
-                              16,
-                              0,
-                              0,
-                              0,
-                              7,
-                              0,
-                              1,
-                              0,
-                              0x80,
-                              0x3E,
-                              0,
-                              0,
-                              0x80,
-                              0x3E,
-                              0,
-                              0,
-                              1,
-                              0,
-                              8,
-                              0,
-                              'd',
-                              'a',
-                              't',
-                              'a',
-                              uint8_t(codes.size()),
-                              0,
-                              0,
-                              0};
-    b.insert(b.end(), codes.begin(), codes.end());
-    b.push_back(0); // padding to an even size
-    rt::SoundClip clip;
-    std::string error;
-    ASSERT_TRUE(rt::DecodeWav(b, clip, error)) << error;
-    EXPECT_EQ(clip.sampleRate, 16000);
-    ASSERT_EQ(clip.samples.size(), codes.size());
-    for (size_t i = 0; i < codes.size(); ++i)
-        EXPECT_FLOAT_EQ(clip.samples[i] * 32768, expected[i]) << "code " << int(codes[i]);
-}
-
 TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
     testkit::TempFolder folder{"lassoland-audio"};
     fs::path path = folder.path / "sound.wav";
@@ -125,10 +65,9 @@ TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
     } cases[] = {
         {"empty", {}, "not a RIFF WAVE file"},
         {"truncated data", std::vector<uint8_t>(good.begin(), good.end() - 2), "runs past the end"},
-        {"float samples", with(20, {3, 0}), "only PCM or mu-law"},
-        {"8-bit PCM", with(34, {8, 0}), "only 16-bit PCM or 8-bit mu-law"},
-        {"16-bit mu-law", with(20, {7, 0}), "only 16-bit PCM or 8-bit mu-law"},
-        {"six channels", with(22, {6, 0}), "mono or stereo"},
+        {"float samples", with(20, {3, 0}), "only PCM"},
+        {"8-bit", with(34, {8, 0}), "only 16-bit"},
+        {"six channels", with(22, {6, 0}), "only 16-bit mono or stereo"},
         {"no data", std::vector<uint8_t>(good.begin(), good.begin() + 36), "no data chunk"},
     };
     for (const Case& c : cases) {
