@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Lassoland need, when they are missing.
-# Usage: scripts/bootstrap.sh [build|desktop|web|all]...   (default: all)
+# Usage: scripts/bootstrap.sh [build|desktop|web|fuzz|all]...   (default: all)
 #   build    compilers, CMake, libraries (OpenAL among them), GoogleTest, Google Benchmark, font, clang-format
 #   desktop  what a window needs without a screen: Xvfb and Mesa's software GL
-#   web      Emscripten and Chromium (the web build and its browser check)
+#   web      Emscripten, Chromium and the font tools (the web build and its browser check)
+#   fuzz     clang 14 with libFuzzer and its sanitizer run time (tests/fuzz)
 # Quiet and quick when everything is there; otherwise runs `apt-get update` once and installs what is missing.
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libglfw3-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev
     libopenal-dev libstb-dev libtinygltf-dev googletest libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core clang-format)
 desktop_packages=(xvfb xauth libgl1-mesa-dri libegl-mesa0)
-web_packages=(emscripten chromium python3)
+web_packages=(emscripten chromium python3 python3-fonttools)
+fuzz_packages=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 
 groups=("$@")
 [[ ${#groups[@]} -eq 0 ]] && groups=(all)
@@ -21,13 +23,14 @@ for group in "${groups[@]}"; do
     build) wanted+=("${build_packages[@]}") ;;
     desktop) wanted+=("${desktop_packages[@]}") ;;
     web) wanted+=("${web_packages[@]}") ;;
-    all) wanted+=("${build_packages[@]}" "${desktop_packages[@]}" "${web_packages[@]}") ;;
+    fuzz) wanted+=("${fuzz_packages[@]}") ;;
+    all) wanted+=("${build_packages[@]}" "${desktop_packages[@]}" "${web_packages[@]}" "${fuzz_packages[@]}") ;;
     -h | --help)
-        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
-        echo "bootstrap: unknown group '$group' (expected build, desktop, web or all)" >&2
+        echo "bootstrap: unknown group '$group' (expected build, desktop, web, fuzz or all)" >&2
         exit 2
         ;;
     esac

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs all tests: the unit and scenario tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the web build in headless Chromium.
-# Usage: scripts/test.sh [--preset NAME] [--no-web] [--jobs N]
+# UndefinedBehaviorSanitizer, the allocation tests in an optimised build, each fuzz target for 20 seconds,
+# then the web build in headless Chromium.
+# Usage: scripts/test.sh [--preset NAME] [--no-web] [--no-fuzz] [--jobs N]
 #   --preset NAME  native configuration to build and test (default: asan; also debug or release)
 #   --no-web       skip the web build and its browser check
+#   --no-fuzz      skip the fuzz build and its short runs
 #   --jobs N       parallel build and test jobs (default: the number of cores)
 set -uo pipefail
 
@@ -12,6 +14,7 @@ cd "$root"
 
 preset=asan
 web=1
+fuzz=1
 jobs="$(nproc 2>/dev/null || echo 2)"
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -23,12 +26,16 @@ while [[ $# -gt 0 ]]; do
         web=0
         shift
         ;;
+    --no-fuzz)
+        fuzz=0
+        shift
+        ;;
     --jobs)
         jobs="${2:?--jobs needs a number}"
         shift 2
         ;;
     -h | --help)
-        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -46,6 +53,7 @@ seconds() { date +%s; }
 failures=()
 
 groups=(build desktop)
+[[ $fuzz -eq 1 ]] && groups+=(fuzz)
 [[ $web -eq 1 ]] && groups+=(web)
 step "Packages (${groups[*]})"
 bash scripts/bootstrap.sh "${groups[@]}" || {
@@ -77,6 +85,35 @@ native() {
     return $rc
 }
 
+# The tests that count heap allocations skip under the sanitizers (their allocator stays in place), so an
+# optimised build of just their small program runs them.
+allocation_tests() {
+    local t0
+    t0=$(seconds)
+    step "Build (release, the allocation tests only)"
+    cmake --preset release >/dev/null || return 1
+    cmake --build --preset release -j "$jobs" --target test_allocation || return 1
+    echo "build took $(($(seconds) - t0)) s"
+    step "Allocation tests (release)"
+    ctest --preset release -j "$jobs" -L allocation --no-tests=error || return 1
+}
+
+fuzz_runs() {
+    local t0
+    t0=$(seconds)
+    local programs=(fuzz_content fuzz_gltf fuzz_input_script fuzz_settings fuzz_outline)
+    step "Build (fuzz targets, $jobs jobs)"
+    cmake --preset fuzz >/dev/null || return 1
+    cmake --build --preset fuzz -j "$jobs" --target "${programs[@]}" >/dev/null || {
+        cmake --build --preset fuzz -j 1 --target "${programs[@]}" 2>&1 | grep -E 'error|Error' | head -20
+        return 1
+    }
+    echo "fuzz build took $(($(seconds) - t0)) s"
+    # One core per target: on few cores the targets take turns, each still running its 20 s.
+    step "Fuzz (every target for 20 s, $jobs at a time)"
+    bash scripts/fuzz.sh --no-build --seconds 20 --parallel "$jobs" || return 1
+}
+
 web_build() {
     local t0
     t0=$(seconds)
@@ -90,6 +127,12 @@ web_build() {
 }
 
 native || failures+=("native tests ($preset)")
+if [[ $preset == asan ]]; then
+    allocation_tests || failures+=("allocation tests (release)")
+fi
+if [[ $fuzz -eq 1 ]]; then
+    fuzz_runs || failures+=("fuzzing")
+fi
 if [[ $web -eq 1 ]]; then
     web_build || failures+=("web build and check")
 fi

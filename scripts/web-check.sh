@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Opens the web build in headless Chromium and checks that a person would see it work:
-#   1. the game starts (it prints its first state change, "state: Start"), and a tap on the start panel's
-#      button (bottom centre) starts the level ("state: Gameplay"); picture in build/web/shot.png
-#   2. the renderer's own scene draws through WebGL 2 (?render-test); picture in build/web/render-test.png
-# Usage: scripts/web-check.sh [folder]   (default: build/web/lassoland-web)
+# Checks the web build as a phone player meets it, in headless Chromium (scripts/web_check.py --list names the
+# checks): its size, the glyphs of every shown string, how scripts/serve.py serves it, the start and frame
+# times at 390x844, a level played by touch at 390x844, 412x915 and 844x390 with the phone turned mid-level,
+# pause and resume, an offline reload, a slow line's loading bar, and the renderer's own test scene.
+# Screenshots and measurements go to build/web/checks/.
+# Usage: scripts/web-check.sh [folder] [web_check.py options, e.g. --only pause,offline]
+#        (default folder: build/web/lassoland-web)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-folder="${1:-$root/build/web/lassoland-web}"
-check=(/usr/bin/python3 "$root/scripts/web_check.py" "$folder")
-
-"${check[@]}" --expect "state: Start" --tap 0.5,0.81 --then-expect "state: Gameplay" \
-    --screenshot "$root/build/web/shot.png"
-"${check[@]}" --query render-test --expect "render test:" --timeout 120 --screenshot "$root/build/web/render-test.png"
+folder="$root/build/web/lassoland-web"
+if [[ $# -gt 0 && "$1" != -* ]]; then
+    folder="$1"
+    shift
+fi
+# The system's Python: it has the font tools the glyph check reads the shipped font with.
+exec /usr/bin/python3 "$root/scripts/web_check.py" "$folder" --artefacts "$root/build/web/checks" "$@"

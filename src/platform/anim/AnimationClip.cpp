@@ -14,7 +14,8 @@ struct KeySpan {
 
 KeySpan Locate(const AnimationChannel& c, float seconds) {
     size_t n = std::min(c.times.size(), c.values.size() / size_t(c.Stride()));
-    if (n <= 1 || seconds <= c.times[0]) return {};
+    // Written so that a time that is not a number reads the first key.
+    if (n <= 1 || !(seconds > c.times[0])) return {};
     if (seconds >= c.times[n - 1]) return {n - 1, n - 1, 0};
     size_t b =
         size_t(std::upper_bound(c.times.begin(), c.times.begin() + long(n), seconds) - c.times.begin());

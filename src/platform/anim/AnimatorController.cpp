@@ -1,7 +1,9 @@
 #include "platform/anim/AnimatorController.h"
 
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -95,7 +97,13 @@ private:
         const json* v = Find(o, key);
         if (!v) return fallback;
         if (!v->is_number()) Fail(Join(path, key), "expected a number");
-        return v->get<float>();
+        return Float(*v, Join(path, key));
+    }
+    /// A number that fits a float (a double beyond it would become infinite).
+    float Float(const json& v, const std::string& path) const {
+        double d = v.get<double>();
+        if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) Fail(path, "number out of range");
+        return float(d);
     }
     bool Bool(const json& o, const std::string& path, const char* key, bool fallback) const {
         const json* v = Find(o, key);
@@ -131,8 +139,12 @@ private:
             bool flag = p.type == Type::Bool || p.type == Type::Trigger;
             if (flag ? !d->is_boolean() : !d->is_number())
                 Fail(Join(path, "default"), flag ? "expected a boolean" : "expected a number");
-            p.defaultValue = flag ? float(d->get<bool>()) : d->get<float>();
-            if (p.type == Type::Int) p.defaultValue = float(int(p.defaultValue));
+            p.defaultValue = flag ? float(d->get<bool>()) : Float(*d, Join(path, "default"));
+            if (p.type == Type::Int) {
+                if (!(std::fabs(p.defaultValue) < 2147483648.0f))
+                    Fail(Join(path, "default"), "number out of range");
+                p.defaultValue = float(int(p.defaultValue));
+            }
         }
         return p;
     }
@@ -201,9 +213,10 @@ private:
         if (!to) Fail(Join(path, "to"), "missing");
         t.to = StateRef(*to, Join(path, "to"), c);
         if (const json* e = Find(v, "exitTime")) {
-            if (!e->is_number() || e->get<float>() < 0) Fail(Join(path, "exitTime"), "expected a number ≥ 0");
+            if (!e->is_number() || e->get<double>() < 0)
+                Fail(Join(path, "exitTime"), "expected a number ≥ 0");
             t.hasExitTime = true;
-            t.exitTime = e->get<float>();
+            t.exitTime = Float(*e, Join(path, "exitTime"));
         }
         t.duration = Number(v, path, "duration", t.duration);
         if (t.duration < 0) Fail(Join(path, "duration"), "expected seconds ≥ 0");
@@ -243,7 +256,7 @@ AnimatorControllerPtr ParseAnimatorController(const std::string& text, const std
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number beyond a double (out_of_range)
         std::string what = e.what();
         auto pos = what.find("] ");
         throw std::runtime_error(

@@ -12,7 +12,8 @@ struct AppOptions {
     std::optional<long long> frames; ///< frames to run; headless default: until the level is over
     std::optional<uint64_t> seed;    ///< default: from the clock
     std::optional<int> level;        ///< stored level counter set before start
-    bool noAi = false;               ///< stored opponents switch set to 1 before start
+    bool noAi = false;               ///< stored opponents switch set to 1 (off) before start
+    bool ai = false;                 ///< stored opponents switch set to 0 (on) before start
     bool autoplay = false;           ///< a bot steers the player
     std::string inputFile;           ///< timed joystick values to replay
     std::string recordFile;          ///< write the live input in the same format
@@ -26,6 +27,9 @@ struct AppOptions {
 
 /// Parses argv; on a bad argument returns false with a one-line reason in `error`.
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::string& error);
+/// Checks what parsing alone cannot, before anything runs: --screenshot needs a window, and every output
+/// file (--report, --screenshot, --record, --audio-out) can be written. False with one line in `error`.
+bool CheckRunOptions(const AppOptions& options, std::string& error);
 /// The --help text.
 const char* UsageText();
 

@@ -1,12 +1,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/app/AppOptions.h"
 
 namespace rt {
 
 namespace {
+
+/// The content's buttons, for --help; a test holds them equal to the content's.
+constexpr const char* kButtonNames =
+    "StartButton PauseButton RetryButton NextButton GearButton OpponentsButton "
+    "Opponents Haptics Sound Done Overlay Backdrop";
 
 bool ParseInteger(const char* text, long long& out) {
     if (!text || !*text) return false;
@@ -31,21 +37,36 @@ bool ParseUnsigned(const char* text, uint64_t& out) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: lassoland [options]\n"
-           "  --headless          run without a window (fixed 60 Hz frames)\n"
-           "  --frames N          run N frames (headless default: until the level is over)\n"
-           "  --seed S            seed of the random source (default: from the clock)\n"
-           "  --level L           set the stored level counter before start\n"
-           "  --no-ai             switch the opponents off before start\n"
-           "  --autoplay          let a bot steer the player\n"
-           "  --input FILE        replay timed joystick input from FILE\n"
-           "  --record FILE       write this session's input to FILE in the same format\n"
-           "  --report FILE       write a JSON summary to FILE at exit\n"
-           "  --screenshot FILE   render --frames frames (default 60), write a PNG and exit\n"
-           "  --settings FILE     stored settings file (headless: in memory without it)\n"
-           "  --content DIR       content folder\n"
-           "  --audio-out FILE    write the sound mix to a WAV file (48 kHz) instead of a device\n"
-           "  --help              show this text\n";
+    static const std::string text =
+        std::string("usage: lassoland [options]\n"
+                    "  --headless          run without a window (fixed 60 Hz frames)\n"
+                    "  --frames N          run N frames (headless default: until the level is over)\n"
+                    "  --seed S            seed of the random source (default: from the clock)\n"
+                    "  --level L           set the stored level counter before start; it counts from 0, so\n"
+                    "                      --level 0 is the level the screen calls Level 1\n"
+                    "  --no-ai             switch the opponents off in the stored settings before start\n"
+                    "  --ai                switch the opponents on in the stored settings before start\n"
+                    "  --autoplay          let a bot steer the player\n"
+                    "  --input FILE        replay timed joystick input from FILE\n"
+                    "  --record FILE       write this session's input to FILE in the same format\n"
+                    "  --report FILE       write a JSON summary to FILE at exit\n"
+                    "  --screenshot FILE   render --frames frames (default 60), write a PNG and exit\n"
+                    "  --settings FILE     stored settings file (headless: in memory without it)\n"
+                    "  --content DIR       content folder\n"
+                    "  --audio-out FILE    write the sound mix to a WAV file (48 kHz) instead of a device\n"
+                    "  --help              show this text\n"
+                    "\n"
+                    "input script (--input FILE): one action a line, times in seconds from the start, never\n"
+                    "decreasing; '#' starts a comment:\n"
+                    "  SECONDS start          press the start control\n"
+                    "  SECONDS stick X Y      hold the joystick at X, Y (each -1..1) from then on\n"
+                    "  SECONDS button NAME    press the on-screen button NAME, if it is showing then\n"
+                    "  SECONDS quit           end the run\n"
+                    "buttons: ") +
+        kButtonNames +
+        "\n"
+        "example (one action a line in the file): 0.5 start / 1 stick 1 0 / 4 stick 0 0 / 6 quit\n";
+    return text.c_str();
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::string& error) {
@@ -62,6 +83,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::s
             out.headless = true;
         else if (!std::strcmp(a, "--no-ai"))
             out.noAi = true;
+        else if (!std::strcmp(a, "--ai"))
+            out.ai = true;
         else if (!std::strcmp(a, "--autoplay"))
             out.autoplay = true;
         else if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h"))
@@ -121,6 +144,10 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& out, std::s
             }
             *target = v;
         }
+    }
+    if (out.ai && out.noAi) {
+        error = "--ai and --no-ai cannot both be given";
+        return false;
     }
     return true;
 }

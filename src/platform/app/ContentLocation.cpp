@@ -30,7 +30,8 @@ std::string FindContentFolder() {
 
 void LoadPlatformSettings(Engine& engine, const std::string& contentRoot) {
     std::string physics = contentRoot + "/physics.json";
-    if (!fs::exists(physics)) return; // the built-in layer table and defaults
+    // Required like any other content file: without it the game would play with other layers and rules.
+    if (!fs::is_regular_file(physics)) throw ContentError(physics, "", "file not found");
     try {
         engine.Get<PhysicsWorld>().LoadSettings(physics);
     } catch (const std::exception& e) {

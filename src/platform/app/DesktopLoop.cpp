@@ -25,6 +25,8 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/RenderTestScene.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/GamePause.h"
+#include "platform/services/FileWriting.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rt {
@@ -74,6 +76,15 @@ public:
         glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
             static_cast<Window*>(glfwGetWindowUserPointer(w))->OnCursor(x, y);
         });
+        // Minimised or left for another window: the game pauses (and waits for the player to resume it).
+        glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
+            auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+            if (iconified && self->pauseWhenLeft) self->Pause();
+        });
+        glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+            auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+            if (!focused && self->pauseWhenLeft) self->Pause();
+        });
         return true;
     }
 
@@ -84,7 +95,7 @@ public:
         int ww = 0, wh = 0;
         glfwGetWindowSize(window_, &ww, &wh);
         Screen& s = engine.Get<Screen>();
-        if (fbW_ > 0 && fbH_ > 0) s.width = fbW_, s.height = fbH_;
+        s.Resize(fbW_, fbH_);
         s.pixelRatio = ww > 0 ? float(fbW_) / float(ww) : 1.0f;
         UiSystem& ui = engine.Get<UiSystem>();
         ui.SetKeyboard(KeyboardStick(window_));
@@ -95,13 +106,26 @@ public:
     int width() const { return fbW_; }
     int height() const { return fbH_; }
     bool overlay = false;
+    /// Whether minimising or leaving the window pauses (not for screenshots, which step like headless runs).
+    bool pauseWhenLeft = false;
     bool ShouldClose() const { return glfwWindowShouldClose(window_); }
     bool Minimised() const { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }
 
 private:
+    void Pause() {
+        if (engine_) engine_->Get<GamePause>().Pause();
+    }
+
+    /// P pauses; Esc pauses, and quits when pressed again while paused.
     void OnKey(int key, int action) {
         if (action != GLFW_PRESS) return;
-        if (key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+        if (key == GLFW_KEY_P) Pause();
+        if (key == GLFW_KEY_ESCAPE) {
+            if (engine_ && !engine_->Get<GamePause>().paused())
+                Pause();
+            else
+                glfwSetWindowShouldClose(window_, GLFW_TRUE);
+        }
         if (key == GLFW_KEY_F3) overlay = !overlay;
         if (key == GLFW_KEY_F11) ToggleFullscreen();
     }
@@ -156,7 +180,11 @@ struct DesktopFailure : std::runtime_error {
 
 void Screenshot(GlRenderer& r, const Window& w, const std::string& file) {
     std::vector<uint8_t> px = r.ReadPixels(w.width(), w.height());
-    if (!WritePng(file, w.width(), w.height(), px)) throw DesktopFailure(file + ": cannot be written");
+    std::string png, reason;
+    if (!EncodePng(w.width(), w.height(), px, png))
+        throw DesktopFailure(file + ": the window has no picture");
+    if (!WriteWholeFile(file, png, reason))
+        throw DesktopFailure(file + ": cannot be written (" + reason + ")");
 }
 
 /// The game in a window: Init, then Update and Draw each frame until the game or the window ends, then
@@ -200,6 +228,7 @@ public:
     /// Real time until the window closes or the game ends.
     void RunWindowed() {
         last_ = fpsWindowStart_ = Clock::now();
+        window_.pauseWhenLeft = true;
         while (!window_.ShouldClose()) {
             // Minimised: nothing to show, so the game waits (no time passes for it).
             if (window_.Minimised()) {
@@ -226,11 +255,14 @@ private:
     Engine& engine() { return session_->engine(); }
 
     bool Step(float dt) {
+        bool more = false;
         try {
-            return session_->Step(dt);
+            more = session_->Step(dt);
         } catch (const std::exception& e) {
             throw DesktopFailure(std::string("the game stopped: ") + e.what());
         }
+        if (!more && !session_->failed().empty()) throw DesktopFailure(session_->failed());
+        return more;
     }
 
     /// Events, screen size and device input into the engine; the vsync setting into the swap interval.

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace rt {
@@ -30,6 +32,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, InputS
     };
     while (std::getline(in, line)) {
         ++number;
+        if (line.find('\0') != std::string::npos) return fail("the line holds a NUL byte");
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -37,6 +40,7 @@ bool InputScript::Parse(const std::string& text, const std::string& name, InputS
             w.push_back(s);
         if (w.empty()) continue;
         InputAction a;
+        a.line = number;
         if (!ToNumber(w[0], a.seconds) || a.seconds < 0)
             return fail("expected a time in seconds, found '" + w[0] + "'");
         if (a.seconds < last) return fail("time " + w[0] + " is earlier than the line before");
@@ -65,35 +69,39 @@ bool InputScript::Parse(const std::string& text, const std::string& name, InputS
     return true;
 }
 
-bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
+bool InputScript::ReadFile(const std::string& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return error = file + ": is a folder, not an input script", false;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file, out, error);
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) return error = file + ": cannot be read", false;
+    return true;
+}
+
+bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
+    std::string text;
+    return ReadFile(file, text, error) && Parse(text, file, out, error);
 }
 
 std::string InputScript::Format(const InputAction& a) {
-    char buf[96];
+    // Sized to fit: a time of 1e300 seconds has 300 digits before the point.
+    auto print = [](const char* format, auto... values) {
+        std::string out(size_t(std::snprintf(nullptr, 0, format, values...)), '\0');
+        std::snprintf(out.data(), out.size() + 1, format, values...);
+        return out;
+    };
     switch (a.kind) {
     case InputAction::Kind::Start:
-        std::snprintf(buf, sizeof buf, "%.6f start", a.seconds);
-        break;
+        return print("%.6f start", a.seconds);
     case InputAction::Kind::Quit:
-        std::snprintf(buf, sizeof buf, "%.6f quit", a.seconds);
-        break;
+        return print("%.6f quit", a.seconds);
     case InputAction::Kind::Stick:
-        std::snprintf(buf, sizeof buf, "%.6f stick %.9g %.9g", a.seconds, double(a.stick.x),
-                      double(a.stick.y));
-        break;
+        return print("%.6f stick %.9g %.9g", a.seconds, double(a.stick.x), double(a.stick.y));
     case InputAction::Kind::Button:
-        std::snprintf(buf, sizeof buf, "%.6f button ", a.seconds);
-        return buf + a.button;
+        return print("%.6f button ", a.seconds) + a.button;
     }
-    return buf;
+    return {};
 }
 
 } // namespace rt

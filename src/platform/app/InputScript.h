@@ -15,6 +15,7 @@ namespace rt {
 struct InputAction {
     enum class Kind { Start, Stick, Button, Quit } kind = Kind::Start;
     double seconds = 0;
+    int line = 0; ///< in the script it was read from (0: made live)
     Vec2 stick{};
     std::string button;
 };
@@ -24,6 +25,8 @@ public:
     /// Parses the text; on a malformed line returns false with "<name>:<line>: <what>" in `error`.
     static bool Parse(const std::string& text, const std::string& name, InputScript& out, std::string& error);
     static bool Load(const std::string& file, InputScript& out, std::string& error);
+    /// The whole text of a script file; false with "<file>: <what>" when it is a folder or cannot be read.
+    static bool ReadFile(const std::string& file, std::string& text, std::string& error);
 
     const std::vector<InputAction>& actions() const { return actions_; }
     /// Actions due by `seconds` that have not been taken yet, in order.

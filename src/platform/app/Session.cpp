@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/ContentLocation.h"
-#include "platform/app/FrameTimes.h"
 #include "platform/assets/Content.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/al/OpenAlBackend.h"
+#include "platform/services/FileWriting.h"
 #include "platform/services/GameBridge.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Joystick.h"
@@ -27,6 +27,18 @@ constexpr long long kMaxHeadlessFrames = 60LL * 60 * 10;
 } // namespace
 
 Session::Session(AppOptions options) : options_(std::move(options)) {
+    // A recording's header may set the seed, so the script is read before the engine is made; its errors
+    // are reported by Start.
+    if (!options_.inputFile.empty()) {
+        const std::string& file = options_.inputFile;
+        std::string text;
+        if (InputScript::ReadFile(file, text, scriptError_) &&
+            InputScript::Parse(text, file, script_, scriptError_) &&
+            ReadRecordingHeader(text, file, replay_, scriptError_)) {
+            hasScript_ = true;
+            if (replay_) replayDiffers_ = ApplyRecordedOptions(*replay_, options_, FindContentFolder());
+        }
+    }
     seed_ = options_.seed ? *options_.seed
                           : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     engine_ = std::make_unique<Engine>(seed_);
@@ -39,11 +51,13 @@ long long Session::frame() const {
 }
 
 bool Session::Start(std::string& error) {
+    const auto begin = std::chrono::steady_clock::now();
     Engine& engine = *engine_;
-    if (!options_.inputFile.empty()) {
-        if (!InputScript::Load(options_.inputFile, script_, error)) return false;
-        hasScript_ = true;
-    }
+    if (!scriptError_.empty()) return error = scriptError_, false;
+    if (!CheckRunOptions(options_, error)) return false;
+    if (!replayDiffers_.empty())
+        std::fprintf(stderr, "lassoland: %s: this run differs from the recording in %s\n",
+                     options_.inputFile.c_str(), replayDiffers_.c_str());
 
     Services& services = engine.Get<Services>();
     if (!options_.settingsFile.empty())
@@ -54,7 +68,10 @@ bool Session::Start(std::string& error) {
     else
         services.SetSettings(MakeDefaultSettings());
     if (options_.level) services.settings().SetInt("level", *options_.level);
-    if (options_.noAi) services.settings().SetInt("aiAvailable", 1);
+    if (options_.noAi)
+        services.settings().SetInt("aiAvailable", 1);
+    else if (options_.ai || (replay_ && services.settings().GetInt("aiAvailable", 0) == 1))
+        services.settings().SetInt("aiAvailable", 0); // recorded with the opponents on
 
     ContentStore& content = engine.Get<ContentStore>();
     content.SetRoot(options_.contentDir.empty() ? FindContentFolder() : options_.contentDir);
@@ -65,7 +82,10 @@ bool Session::Start(std::string& error) {
     if (!StartAudio(error)) return false;
     try {
         LoadPlatformSettings(engine, content.Root());
+        if (!CheckScriptButtons(error)) return false;
+        if (!StartRecording(error)) return false;
         Content::UseForScenes(engine);
+        Content::Preload(engine);
         inputHook_ = engine.hooks.input.Add([this] { ApplyInput(); });
         engine.LoadSceneNow(0);
         OnSceneBuilt();
@@ -73,7 +93,39 @@ bool Session::Start(std::string& error) {
         error = e.what();
         return false;
     }
+    startupMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     return true;
+}
+
+bool Session::CheckScriptButtons(std::string& error) {
+    std::vector<std::string> buttons;
+    for (const InputAction& a : script_.actions()) {
+        if (a.kind != InputAction::Kind::Button) continue;
+        if (buttons.empty()) buttons = engine_->Get<ContentStore>().ObjectNamesWith("Button");
+        if (std::find(buttons.begin(), buttons.end(), a.button) != buttons.end()) continue;
+        std::string names;
+        for (const std::string& b : buttons)
+            names += (names.empty() ? "" : ", ") + b;
+        error = options_.inputFile + ":" + std::to_string(a.line) + ": no button is named '" + a.button +
+                "' (the buttons: " + (names.empty() ? "none" : names) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool Session::StartRecording(std::string& error) {
+    if (options_.recordFile.empty()) return true;
+    const SettingsStore& settings = engine_->Get<Services>().settings();
+    RecordedOptions header;
+    header.seed = seed_;
+    header.level = settings.GetInt("level", 0);
+    header.opponentsOff = settings.GetInt("aiAvailable", 0) == 1;
+    header.frames = options_.frames;
+    const std::string root = engine_->Get<ContentStore>().Root();
+    std::error_code ec;
+    if (!SameFolder(root, FindContentFolder()))
+        header.contentDir = std::filesystem::absolute(root, ec).lexically_normal().string();
+    return recording_.Open(options_.recordFile, header, error);
 }
 
 bool Session::StartAudio(std::string& error) {
@@ -95,6 +147,7 @@ bool Session::StartAudio(std::string& error) {
 
 void Session::OnSceneBuilt() {
     seenSceneLoads_ = engine_->sceneLoads();
+    framesSinceBuild_ = 0;
     joystick_ = engine_->FindObjectOfType<Joystick>();
     if (GameBridge* bridge = GetGameBridge())
         bridge->SceneLoaded(*engine_, [this](const std::string& state) {
@@ -105,6 +158,7 @@ void Session::OnSceneBuilt() {
                 Record(start);
             }
             state_ = state;
+            if (state == "Start") startShown_ = true;
             stateChanges_.push_back({engine_->time.frameCount, state});
             std::printf("state: %s (frame %lld)\n", state.c_str(), engine_->time.frameCount);
             std::fflush(stdout);
@@ -142,8 +196,7 @@ void Session::ApplyInput() {
 }
 
 void Session::Record(const InputAction& a) {
-    if (options_.recordFile.empty()) return;
-    recorded_.push_back(InputScript::Format(a));
+    recording_.Add(a);
 }
 
 double Session::InFrameTime() const {
@@ -185,6 +238,10 @@ bool Session::PressButton(const std::string& name) {
 }
 
 bool Session::Step(float dt) {
+    // Classified by the state the frame begins in: the frame that starts play is not play yet, the one that
+    // ends it is.
+    const bool gameplayFrame = state_ == "Gameplay";
+    const bool startupFrame = !startShown_;
     auto begin = std::chrono::steady_clock::now();
     try {
         engine_->Frame(dt);
@@ -195,9 +252,16 @@ bool Session::Step(float dt) {
     }
     auto end = std::chrono::steady_clock::now();
     engine_->Get<Audio>().Pump(dt);
-    frameMs_.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
+    if (gameplayFrame) gameplayMs_.Add(ms);
+    if (startupFrame) startupMs_ += ms;
+    if (framesSinceBuild_ < levelStartMs_.size()) {
+        double& slowest = levelStartMs_[framesSinceBuild_++];
+        slowest = std::max(slowest, ms);
+    }
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
+    if (!recording_.FlushIfDue(engine_->time.time, failure_)) return false;
 
     if (quit_) return false;
     if (options_.frames) return framesRun_ < *options_.frames;
@@ -219,20 +283,7 @@ std::string Session::StatusLine() {
 
 bool Session::Finish(std::string& error) {
     if (!engine_->Get<Audio>().Finish(error)) return false;
-    if (!options_.recordFile.empty()) {
-        InputAction q;
-        q.kind = InputAction::Kind::Quit;
-        q.seconds = engine_->time.time;
-        recorded_.push_back(InputScript::Format(q));
-        std::ofstream out(options_.recordFile, std::ios::binary | std::ios::trunc);
-        out << "# lassoland input, seed " << seed_ << "\n";
-        for (const auto& line : recorded_)
-            out << line << "\n";
-        if (!out) {
-            error = options_.recordFile + ": cannot be written";
-            return false;
-        }
-    }
+    if (!recording_.Close(engine_->time.time, error)) return false;
     if (options_.reportFile.empty()) return true;
 
     using nlohmann::json;
@@ -277,24 +328,15 @@ bool Session::Finish(std::string& error) {
                   {"taken", summary.postsTaken},
                   {"insideArea", summary.postsInsideArea}};
     r["haptics"] = engine.Get<Services>().haptics().Count();
-    const FrameTimes ms = SummariseFrameTimes(frameMs_);
-    r["simMsPerFrame"] = {{"median", ms.median}, {"max", ms.max}};
+    r["simMsPerFrame"] = {{"median", gameplayMs_.Quantile(0.5)},
+                          {"p99", gameplayMs_.Quantile(0.99)},
+                          {"max", gameplayMs_.max()}};
+    r["startupMs"] = startupMs_;
+    r["levelStartMs"] = levelStartMs_;
 
-    std::string tmp = options_.reportFile + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << r.dump(2) << "\n";
-        if (!out) {
-            error = options_.reportFile + ": cannot be written";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, options_.reportFile, ec);
-    if (ec) {
-        error = options_.reportFile + ": cannot be written (" + ec.message() + ")";
-        return false;
-    }
+    std::string reason;
+    if (!WriteWholeFile(options_.reportFile, r.dump(2) + "\n", reason))
+        return error = options_.reportFile + ": cannot be written (" + reason + ")", false;
     return true;
 }
 

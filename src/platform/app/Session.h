@@ -3,13 +3,17 @@
 // input, the record of state changes and frame costs, and the report at exit. The headless runner, the
 // desktop window and the web page all drive a Session one frame at a time.
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/app/AppOptions.h"
+#include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/Recording.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
 
@@ -41,7 +45,7 @@ public:
     long long frame() const;
     /// Game state, frame and shares, for the debug overlay.
     std::string StatusLine();
-    /// Writes the --report file if one was asked for; false with a reason.
+    /// Ends the recording and writes the --report file, if they were asked for; false with a reason.
     bool Finish(std::string& error);
 
 private:
@@ -51,6 +55,10 @@ private:
     /// A script time that replays in the frame now running.
     double InFrameTime() const;
     void OnSceneBuilt();
+    /// Every button the --input script presses must be one of the content's; false with its line.
+    bool CheckScriptButtons(std::string& error);
+    /// Opens the --record file and writes its header (the options as they stand at the start).
+    bool StartRecording(std::string& error);
     /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.
     bool StartAudio(std::string& error);
 
@@ -59,16 +67,26 @@ private:
     FrameHook::Handle inputHook_;
     InputScript script_;
     bool hasScript_ = false;
+    std::string scriptError_;               ///< why the --input file cannot be replayed, reported by Start
+    std::optional<RecordedOptions> replay_; ///< the header of the --input file when it is a recording
+    std::string replayDiffers_;             ///< the options this run sets differently from that recording
     Vec2 stick_{};
     Vec2 recordedStick_{};
-    std::vector<std::string> recorded_;
+    RecordingWriter recording_;
     struct StateChange {
         long long frame;
         std::string state;
     };
     std::vector<StateChange> stateChanges_;
     std::string state_ = "";
-    std::vector<double> frameMs_;
+    /// Simulation time of the frames that began in the Gameplay state.
+    FrameTimeHistogram gameplayMs_;
+    /// Time of setting up and of the frames until the Start state is first reached.
+    double startupMs_ = 0;
+    bool startShown_ = false;
+    /// The slowest of the first, second and third frames run on a newly built scene, over all scenes built.
+    std::array<double, 3> levelStartMs_{};
+    size_t framesSinceBuild_ = 0;
     int seenSceneLoads_ = 0;
     long long framesRun_ = 0;
     long long overForFrames_ = 0;

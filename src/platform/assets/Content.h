@@ -58,6 +58,9 @@ public:
     /// Checks every scene, template and asset file: parses and builds each into a scratch engine.
     /// Returns the errors, one line each.
     std::vector<std::string> CheckAll();
+    /// Names of the objects, in every scene and template file, that have a component of `type` (as the
+    /// files spell it, e.g. "Button"), sorted, each once.
+    std::vector<std::string> ObjectNamesWith(const std::string& type);
 
     /// Copies a template into this store's engine, as a child of `parent` (or at the root), awake.
     GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
@@ -87,6 +90,10 @@ GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
 GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Makes the engine build scenes from `store`'s scene files.
 void UseForScenes(Engine& engine);
+/// Reads every template and decodes every model of the content folder into the engine's caches, so that a
+/// level's first frames only build objects. A file that cannot be read is skipped here: it fails, with its
+/// message, where the game uses it.
+void Preload(Engine& engine);
 } // namespace Content
 
 } // namespace rt

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace rt {
@@ -30,13 +31,31 @@ json ParseContentFile(const std::string& file) {
     std::string text = ReadFile(file);
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number beyond a double (out_of_range)
         std::string what = e.what();
         // nlohmann prefixes "[json.exception.parse_error.101] "; keep the readable part.
         auto pos = what.find("] ");
         throw ContentError(file, "",
                            "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2)));
     }
+}
+
+bool FloatOf(const json& v, float& out) {
+    const double d = v.get<double>();
+    if (!(d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
+bool IntOf(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<unsigned long long>() > unsigned(std::numeric_limits<int>::max())) return false;
+    } else {
+        const long long n = v.get<long long>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+    }
+    out = v.get<int>();
+    return true;
 }
 
 const char* JsonKindName(const json& v) {

@@ -1,6 +1,8 @@
 #include "platform/assets/Content.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/assets/ContentJson.h"
 #include "platform/assets/JsonReader.h"
@@ -53,6 +55,31 @@ void ContentStore::BuildScene(int index) {
         for (size_t i = 0; i < objects.size(); ++i)
             builder_->BuildObject(objects[i], nullptr, file, "objects[" + std::to_string(i) + "]");
     });
+}
+
+std::vector<std::string> ContentStore::ObjectNamesWith(const std::string& type) {
+    std::set<std::string> names;
+    auto walk = [&](auto& self, const json& j) -> void {
+        if (j.is_object()) {
+            auto components = j.find("components");
+            auto name = j.find("name");
+            if (components != j.end() && components->is_array() && name != j.end() && name->is_string())
+                for (const json& c : *components)
+                    if (c.is_object() && c.value("type", json()) == type)
+                        names.insert(name->get<std::string>());
+            for (const json& v : j)
+                self(self, v);
+        } else if (j.is_array()) {
+            for (const json& v : j)
+                self(self, v);
+        }
+    };
+    for (int i = 0; i < SceneCount(); ++i)
+        walk(walk, ParseContentFile(root_ + "/scenes/" + sceneFiles_[size_t(i)]));
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ + "/templates", ec))
+        if (entry.path().extension() == ".json") walk(walk, ParseContentFile(entry.path().string()));
+    return {names.begin(), names.end()};
 }
 
 TemplatePtr ContentStore::LoadTemplate(const std::string& id) {

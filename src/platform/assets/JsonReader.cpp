@@ -39,14 +39,14 @@ void JsonReader::Field(const char* name, bool& out) {
 void JsonReader::Field(const char* name, int& out) {
     if (const json* v = Get(name)) {
         if (!v->is_number_integer()) Wrong(name, *v, "an integer");
-        out = v->get<int>();
+        if (!IntOf(*v, out)) FailAt(name, "number out of range");
     }
 }
 
 void JsonReader::Field(const char* name, float& out) {
     if (const json* v = Get(name)) {
         if (!v->is_number()) Wrong(name, *v, "a number");
-        out = v->get<float>();
+        if (!FloatOf(*v, out)) FailAt(name, "number out of range");
     }
 }
 
@@ -91,8 +91,10 @@ void JsonReader::Field(const char* name, std::vector<int>& out) {
         if (!v->is_array()) Wrong(name, *v, "an array of integers");
         out.clear();
         for (const auto& e : *v) {
+            int n = 0;
             if (!e.is_number_integer()) Wrong(name, *v, "an array of integers");
-            out.push_back(e.get<int>());
+            if (!IntOf(e, n)) FailAt(name, "number out of range");
+            out.push_back(n);
         }
     }
 }
@@ -123,8 +125,9 @@ void JsonReader::Enum(const char* name, int& out, std::initializer_list<const ch
     const json* v = Get(name);
     if (!v) return;
     if (v->is_number_integer()) {
-        int n = v->get<int>();
-        if (n < 0 || n >= int(names.size())) FailAt(name, "value " + std::to_string(n) + " out of range");
+        int n = -1;
+        if (!IntOf(*v, n) || n < 0 || n >= int(names.size()))
+            FailAt(name, "value " + v->dump() + " out of range");
         out = n;
         return;
     }
@@ -275,8 +278,10 @@ std::vector<float> JsonReader::Numbers(const std::string& name, const json& v, s
                                           : std::string("expected an array of numbers"));
     std::vector<float> f;
     for (const auto& e : v) {
+        float x = 0;
         if (!e.is_number()) FailAt(name, "expected numbers, found " + std::string(JsonKindName(e)));
-        f.push_back(e.get<float>());
+        if (!FloatOf(e, x)) FailAt(name, "number out of range");
+        f.push_back(x);
     }
     return f;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Content.h"
+#include "platform/assets/ContentJson.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture.h"
 
@@ -28,10 +29,7 @@ std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::
                 float c[4] = {1, 1, 1, 1};
                 ok = true;
                 for (size_t i = 0; i < v.size(); ++i) {
-                    if (!v[i].is_number())
-                        ok = false;
-                    else
-                        c[i] = v[i].get<float>();
+                    if (!v[i].is_number() || !FloatOf(v[i], c[i])) ok = false;
                 }
                 d.color = {c[0], c[1], c[2], c[3]};
             }
@@ -45,9 +43,11 @@ std::shared_ptr<Material> MaterialFromJson(ContentStore& store, const nlohmann::
                 throw ContentError(file, at(key), e.what());
             }
         } else if (key == "offset" || key == "scale") {
+            Vec2 uv;
             if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                 throw ContentError(file, at(key), "expected [u, v]");
-            Vec2 uv{v[0].get<float>(), v[1].get<float>()};
+            if (!FloatOf(v[0], uv.x) || !FloatOf(v[1], uv.y))
+                throw ContentError(file, at(key), "number out of range");
             (key == "offset" ? d.offset : d.scale) = uv;
         } else if (key == "transparent" || key == "lit") {
             if (!v.is_boolean()) throw ContentError(file, at(key), "expected a boolean");

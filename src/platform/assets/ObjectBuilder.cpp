@@ -1,5 +1,6 @@
 #include "platform/assets/ObjectBuilder.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -12,6 +13,15 @@
 namespace rt {
 
 using json = nlohmann::json;
+
+namespace {
+/// The first step of a JSON path ("objects[3]" of "objects[3].children[0]…"): where a too deep nest starts,
+/// short enough for one line.
+std::string Outermost(const std::string& path) {
+    const size_t dot = path.find('.');
+    return dot == std::string::npos ? path : path.substr(0, dot) + "…";
+}
+} // namespace
 
 void ObjectBuilder::WithBuild(const std::function<void()>& f) {
     if (build_) return f();
@@ -83,24 +93,46 @@ GameObject& ObjectBuilder::BuildObject(const json& desc, Transform* parent, cons
         if (it == desc.end()) return std::nullopt;
         if (!it->is_array() || it->size() != 3)
             throw ContentError(file, path + "." + key, "expected [x, y, z]");
-        std::vector<float> f;
-        for (const auto& e : *it) {
-            if (!e.is_number()) throw ContentError(file, path + "." + key, "expected [x, y, z]");
-            f.push_back(e.get<float>());
+        std::vector<float> f(3);
+        for (size_t i = 0; i < 3; ++i) {
+            if (!(*it)[i].is_number()) throw ContentError(file, path + "." + key, "expected [x, y, z]");
+            if (!FloatOf((*it)[i], f[i])) throw ContentError(file, path + "." + key, "number out of range");
         }
         return f;
     };
+    // Each object, and each template it names, is one level deeper; a template may not hold itself.
+    if (depth_ >= kMaxDepth)
+        throw ContentError(file, Outermost(path),
+                           "objects and templates nested deeper than " + std::to_string(kMaxDepth) +
+                               " levels");
+    ++depth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
 
     GameObject* obj = nullptr;
     if (desc.contains("template")) {
         std::string id = str("template", "");
         if (!IsSafeContentId(id)) throw ContentError(file, path + ".template", "invalid id '" + id + "'");
+        if (auto open = std::find(expanding_.begin(), expanding_.end(), id); open != expanding_.end()) {
+            std::string chain;
+            for (auto e = open; e != expanding_.end(); ++e)
+                chain += *e + " → ";
+            throw ContentError(file, path + ".template",
+                               "template '" + id + "' contains itself (" + chain + id + ")");
+        }
         TemplatePtr tpl;
         try {
             tpl = store_.LoadTemplate(id);
         } catch (const ContentError& e) {
             throw ContentError(file, path + ".template", e.what());
         }
+        expanding_.push_back(id);
+        struct Close {
+            std::vector<std::string>& open;
+            ~Close() { open.pop_back(); }
+        } close{expanding_};
         obj = &BuildObject(tpl->data->desc, parent, tpl->file, "");
         if (desc.contains("name")) obj->SetName(str("name", ""));
     } else {
@@ -108,10 +140,11 @@ GameObject& ObjectBuilder::BuildObject(const json& desc, Transform* parent, cons
     }
     if (auto it = desc.find("layer"); it != desc.end()) {
         int layer = -1;
-        if (it->is_number_integer())
-            layer = it->get<int>();
-        else if (it->is_string())
+        if (it->is_number_integer()) {
+            if (!IntOf(*it, layer)) layer = -1;
+        } else if (it->is_string()) {
             layer = LayerMask::NameToLayer(it->get<std::string>());
+        }
         if (layer < 0 || layer > 31) throw ContentError(file, path + ".layer", "unknown layer");
         obj->SetLayer(layer);
     }

@@ -37,8 +37,14 @@ private:
     void AddComponentFrom(GameObject& owner, const nlohmann::json& desc, const std::string& file,
                           const std::string& path);
 
+    /// Objects nested in one another, counting each template expansion as a level; far beyond any scene.
+    static constexpr int kMaxDepth = 128;
+
     ContentStore& store_;
     BuildContext* build_ = nullptr;
+    int depth_ = 0;
+    /// Ids of the templates being expanded, outermost first.
+    std::vector<std::string> expanding_;
 };
 
 } // namespace rt

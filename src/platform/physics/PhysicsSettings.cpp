@@ -22,7 +22,7 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) { // a syntax error, or a number beyond a double
         fail(std::string("not valid JSON: ") + e.what());
     }
     if (!j.is_object()) fail("must hold a JSON object");
@@ -35,9 +35,10 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     if (!j.contains("layers") || !j["layers"].is_object()) fail("layers: must be an object of name: number");
     for (const auto& [name, number] : j["layers"].items()) {
         if (name.empty()) fail("layers: a layer name is empty");
-        if (!number.is_number_integer() || number.get<int>() < 0 || number.get<int>() > 31)
+        // Compared as the stored 64-bit value: an int would wrap 4294967299 to 3.
+        if (!number.is_number_integer() || number.get<long long>() < 0 || number.get<long long>() > 31)
             fail("layers: " + name + ": must be a whole number 0 to 31");
-        int n = number.get<int>();
+        int n = int(number.get<long long>());
         if (!names[n].empty())
             fail("layers: " + name + ": number " + std::to_string(n) + " is taken by " + names[n]);
         names[n] = name;
@@ -62,8 +63,10 @@ void PhysicsWorld::LoadSettings(const std::string& path) {
     }
     PhysicsSettings s = settings_;
     if (j.contains("cellSize")) {
-        if (!j["cellSize"].is_number() || !(j["cellSize"].get<float>() > 0))
-            fail("cellSize: must be a positive number");
+        // Bounded so that cell coordinates of any field position stay small integers.
+        if (!j["cellSize"].is_number() || !(j["cellSize"].get<double>() > 0) ||
+            j["cellSize"].get<double>() > 1e6)
+            fail("cellSize: must be a positive number up to 1000000");
         s.cellSize = j["cellSize"].get<float>();
     }
     for (const char* key : {"queriesHitTriggers", "queriesHitBackfaces"})

@@ -83,6 +83,15 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), buckets_(kBucketCo
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : colliders_)
         c->world_ = nullptr;
+    for (auto& [t, w] : watched_)
+        const_cast<Transform*>(t)->SetWatcher(nullptr);
+}
+
+void PhysicsWorld::TransformMoved(Transform& t) {
+    auto it = watched_.find(&t);
+    if (it == watched_.end() || it->second.queued) return;
+    it->second.queued = true;
+    moved_.push_back(&t);
 }
 
 void PhysicsWorld::SetSettings(const PhysicsSettings& s) {
@@ -139,6 +148,9 @@ void PhysicsWorld::Register(Collider& c) {
     if (auto* k = dynamic_cast<CharacterController*>(&c)) controllers_.push_back(k);
     c.cell1x_ = c.cell0x_ - 1;
     c.big_ = false;
+    Transform& t = c.transform();
+    watched_[&t].colliders.push_back(&c);
+    t.SetWatcher(this);
     c.Refresh();
     Place(c);
 }
@@ -153,6 +165,15 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::erase(meshColliders_, &c);
     if (c.isCharacterController_) std::erase(controllers_, static_cast<CharacterController*>(&c));
     if (c.dirtyQueued_) std::erase(dirty_, &c), c.dirtyQueued_ = false;
+    Transform& t = c.transform();
+    if (auto it = watched_.find(&t); it != watched_.end()) {
+        std::erase(it->second.colliders, &c);
+        if (it->second.colliders.empty()) {
+            if (it->second.queued) std::erase(moved_, &t);
+            t.SetWatcher(nullptr);
+            watched_.erase(it);
+        }
+    }
     // Enabled again later, it meets its neighbours afresh.
     std::erase_if(previousPairs_, [&c](const Pair& p) { return p.a == &c || p.b == &c; });
     c.world_ = nullptr;
@@ -215,10 +236,22 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 void PhysicsWorld::Sync() {
-    uint64_t change = Transform::AnyChangeCount();
-    if (change != lastTransformChange_) {
-        lastTransformChange_ = change;
-        for (Collider* c : colliders_)
+    if (!moved_.empty()) {
+        // What may have changed: colliders on moved transforms, those whose shape changed, the meshes; taken
+        // in registration order, as a scan of all of them would.
+        toRefresh_.clear();
+        for (Transform* t : moved_) {
+            Watched& w = watched_.at(t);
+            w.queued = false;
+            toRefresh_.insert(toRefresh_.end(), w.colliders.begin(), w.colliders.end());
+        }
+        moved_.clear();
+        toRefresh_.insert(toRefresh_.end(), dirty_.begin(), dirty_.end());
+        toRefresh_.insert(toRefresh_.end(), meshColliders_.begin(), meshColliders_.end());
+        std::sort(toRefresh_.begin(), toRefresh_.end(),
+                  [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
+        toRefresh_.erase(std::unique(toRefresh_.begin(), toRefresh_.end()), toRefresh_.end());
+        for (Collider* c : toRefresh_)
             if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
     } else {
         for (Collider* c : dirty_)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct PhysicsSettings {
     bool queriesHitBackfaces = false; ///< rays and sphere casts meet mesh triangles from behind
 };
 
-class PhysicsWorld : public Subsystem {
+class PhysicsWorld : public Subsystem, private TransformWatcher {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
@@ -92,6 +93,7 @@ private:
 
     void Register(Collider& c);
     void Unregister(Collider& c);
+    void TransformMoved(Transform& t) override;
     void MarkDirty(Collider& c);
     void Place(Collider& c);
     void RemoveFromGrid(Collider& c);
@@ -119,7 +121,14 @@ private:
     Bounds gridBounds_{};
     bool gridHasAny_ = false;
     float inverseCell_ = 0.5f;
-    uint64_t lastTransformChange_ = ~0ull;
+    /// The registered colliders by the transform they sit on; a moved one is queued for the next Sync.
+    struct Watched {
+        std::vector<Collider*> colliders;
+        bool queued = false;
+    };
+    std::unordered_map<const Transform*, Watched> watched_;
+    std::vector<Transform*> moved_;
+    std::vector<Collider*> toRefresh_;
     uint32_t stamp_ = 0;
     uint32_t step_ = 0;
     int lastCandidates_ = 0;

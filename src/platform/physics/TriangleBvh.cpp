@@ -8,6 +8,9 @@ namespace rt {
 
 namespace {
 constexpr uint32_t kLeafSize = 4;
+/// From this many triangles on, the keys are radix sorted; below it (most rope bodies), clearing and summing
+/// the passes' 16 KB of counters costs more than a plain sort (measured: bench_frame_costs, BvhBuild).
+constexpr uint32_t kRadixFrom = 512;
 
 // Plain comparisons: std::fmin and std::fmax are library calls here and dominated the build.
 inline Vec3 Lo(Vec3 a, Vec3 b) {
@@ -44,6 +47,46 @@ void TriangleBvh::Clear() {
     centroids_.clear();
     order_.clear();
     nodes_.clear();
+}
+
+void TriangleBvh::RadixSort(uint32_t n) {
+    // Stable radix sort on the 30-bit code, 10 bits a pass: the keys start in triangle order, so this is
+    // the order of sorting the whole keys, ties by triangle. Neighbouring keys often share a digit, and a
+    // counter bumped again and again waits on itself: each pass works on four quarters of the keys at
+    // once, each with its own counters, the earlier quarters' keys placed first within every digit.
+    sortTemp_.resize(n);
+    constexpr uint32_t kWays = 4;
+    const uint32_t quarter = n / kWays;
+    for (int shift = 32; shift < 62; shift += 10) {
+        auto digit = [shift](uint64_t k) { return uint32_t(k >> shift) & 1023; };
+        uint32_t count[kWays][1024] = {};
+        for (uint32_t i = 0; i < quarter; ++i)
+            for (uint32_t w = 0; w < kWays; ++w)
+                ++count[w][digit(keys_[w * quarter + i])];
+        for (uint32_t i = kWays * quarter; i < n; ++i)
+            ++count[kWays - 1][digit(keys_[i])];
+        if (count[0][digit(keys_[0])] + count[1][digit(keys_[0])] + count[2][digit(keys_[0])] +
+                count[3][digit(keys_[0])] ==
+            n)
+            continue; // one digit for all: nothing moves
+        uint32_t sum = 0;
+        for (uint32_t d = 0; d < 1024; ++d) {
+            for (uint32_t w = 0; w < kWays; ++w) {
+                const uint32_t c = count[w][d];
+                count[w][d] = sum;
+                sum += c;
+            }
+        }
+        for (uint32_t i = 0; i < quarter; ++i) {
+            for (uint32_t w = 0; w < kWays; ++w) {
+                const uint64_t k = keys_[w * quarter + i];
+                sortTemp_[count[w][digit(k)]++] = k;
+            }
+        }
+        for (uint32_t i = kWays * quarter; i < n; ++i)
+            sortTemp_[count[kWays - 1][digit(keys_[i])]++] = keys_[i];
+        keys_.swap(sortTemp_);
+    }
 }
 
 void TriangleBvh::Build(const Mesh& mesh) {
@@ -86,43 +129,10 @@ void TriangleBvh::Build(const Mesh& mesh) {
         uint32_t code = Spread(cell(q.x)) | (Spread(cell(q.y)) << 1) | (Spread(cell(q.z)) << 2);
         keys_[i] = (uint64_t(code) << 32) | i;
     }
-    // Stable radix sort on the 30-bit code, 10 bits a pass: the keys start in triangle order, so this is
-    // the order of sorting the whole keys, ties by triangle. Neighbouring keys often share a digit, and a
-    // counter bumped again and again waits on itself: each pass works on four quarters of the keys at
-    // once, each with its own counters, the earlier quarters' keys placed first within every digit.
-    sortTemp_.resize(n);
-    constexpr uint32_t kWays = 4;
-    const uint32_t quarter = n / kWays;
-    for (int shift = 32; shift < 62; shift += 10) {
-        auto digit = [shift](uint64_t k) { return uint32_t(k >> shift) & 1023; };
-        uint32_t count[kWays][1024] = {};
-        for (uint32_t i = 0; i < quarter; ++i)
-            for (uint32_t w = 0; w < kWays; ++w)
-                ++count[w][digit(keys_[w * quarter + i])];
-        for (uint32_t i = kWays * quarter; i < n; ++i)
-            ++count[kWays - 1][digit(keys_[i])];
-        if (count[0][digit(keys_[0])] + count[1][digit(keys_[0])] + count[2][digit(keys_[0])] +
-                count[3][digit(keys_[0])] ==
-            n)
-            continue; // one digit for all: nothing moves
-        uint32_t sum = 0;
-        for (uint32_t d = 0; d < 1024; ++d) {
-            for (uint32_t w = 0; w < kWays; ++w) {
-                const uint32_t c = count[w][d];
-                count[w][d] = sum;
-                sum += c;
-            }
-        }
-        for (uint32_t i = 0; i < quarter; ++i) {
-            for (uint32_t w = 0; w < kWays; ++w) {
-                const uint64_t k = keys_[w * quarter + i];
-                sortTemp_[count[w][digit(k)]++] = k;
-            }
-        }
-        for (uint32_t i = kWays * quarter; i < n; ++i)
-            sortTemp_[count[kWays - 1][digit(keys_[i])]++] = keys_[i];
-        keys_.swap(sortTemp_);
-    }
+    if (n < kRadixFrom)
+        std::sort(keys_.begin(), keys_.end()); // unique keys: the order the radix passes give
+    else
+        RadixSort(n);
     order_.resize(n);
     for (uint32_t i = 0; i < n; ++i)
         order_[i] = uint32_t(keys_[i]);

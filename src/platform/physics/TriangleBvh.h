@@ -39,6 +39,8 @@ private:
         uint32_t first = 0; ///< leaf: first entry in order_; inner: index of the left child
         uint32_t count = 0; ///< leaf: number of triangles; inner: 0 (right child = left + 1)
     };
+    /// Sorts the `n` keys_ by their Morton code, ties in triangle order.
+    void RadixSort(uint32_t n);
     static bool RayBox(const Bounds& b, Vec3 o, Vec3 inv, float maxT, float inflate, float& tEnter);
 
     std::vector<shapes::Triangle> triangles_;

@@ -37,6 +37,7 @@ void Transform::MarkDirty() {
     ++g_anyChange;
     dirty_ = true;
     ++changes_;
+    if (watcher_) watcher_->TransformMoved(*this);
     for (Transform* c : children_)
         c->MarkDirty();
 }

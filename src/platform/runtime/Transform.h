@@ -11,6 +11,19 @@
 
 namespace rt {
 
+class Transform;
+
+/// Told whenever a watched transform's place in the world changes (its own move, or an ancestor's): the
+/// physics world keeps its colliders up to date this way instead of scanning them all after any move
+/// anywhere.
+class TransformWatcher {
+public:
+    virtual void TransformMoved(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
 public:
     Transform* parent() const { return parent_; }
@@ -65,9 +78,11 @@ public:
 
     /// Counts every change of this transform or an ancestor; colliders and renderers compare it to skip work.
     uint64_t worldRevision() const { return World().revision; }
-    /// Counts every change of any transform in the process; the physics world compares it to skip a scan of
-    /// its colliders when nothing moved.
+    /// Counts every change of any transform in the process.
     static uint64_t AnyChangeCount();
+    /// At most one watcher per transform; null for none.
+    void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* watcher() const { return watcher_; }
 
     RT_CLONEABLE(Transform)
     Transform() = default;
@@ -96,6 +111,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable WorldCache world_;
     mutable bool dirty_ = true;
+    TransformWatcher* watcher_ = nullptr;
     uint64_t changes_ = 0;
 };
 

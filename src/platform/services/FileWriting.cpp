@@ -141,6 +141,34 @@ int RemoveStaleTemporaries(const std::string& path) {
     return removed;
 }
 
+StreamedFile::~StreamedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool StreamedFile::Open(const std::string& path, std::string& error) {
+    if (fd_ >= 0) ::close(fd_);
+    // Non-blocking open, as for WriteInPlace; the writes themselves block.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd_ < 0) return error = Reason(errno), false;
+    int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+bool StreamedFile::Write(std::string_view text, std::string& error) {
+    if (fd_ < 0) return error = Reason(EBADF), false;
+    if (!WriteAll(fd_, text)) return error = Reason(errno), false;
+    return true;
+}
+
+bool StreamedFile::Close(std::string& error) {
+    if (fd_ < 0) return true;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return error = Reason(errno), false;
+    return true;
+}
+
 bool CanWriteFile(const std::string& path, std::string& error) {
     fs::path file;
     if (!FollowLinks(path, file, error)) return false;
@@ -152,7 +180,7 @@ bool CanWriteFile(const std::string& path, std::string& error) {
             if (::access(file.c_str(), W_OK) != 0) return error = Reason(errno), false;
             return true;
         }
-    } else if (errno != ENOENT) {
+    } else if (errno != ENOENT && errno != ENOTDIR) {
         return error = Reason(errno), false;
     }
     fs::path folder = FolderOf(file);

@@ -18,6 +18,28 @@ bool WriteWholeFile(const std::string& path, std::string_view text, std::string&
 /// (".NAME.XXXXXX"). Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& path);
 
+/// A file written as the program runs (a recording): truncated on opening and written in place, so what was
+/// written survives a crash of the program. Every write is checked.
+class StreamedFile {
+public:
+    StreamedFile() = default;
+    ~StreamedFile();
+    StreamedFile(const StreamedFile&) = delete;
+    StreamedFile& operator=(const StreamedFile&) = delete;
+
+    /// Creates or truncates the file (links followed, devices and pipes opened in place). False with the
+    /// reason in `error`.
+    bool Open(const std::string& path, std::string& error);
+    /// Hands all of `text` to the system. False with the reason in `error`.
+    bool Write(std::string_view text, std::string& error);
+    /// Closes the file; false with the reason when the system reports a failed write.
+    bool Close(std::string& error);
+    bool IsOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 /// Whether a file can be written at `path` before any work is done: it is not a folder, its folder exists,
 /// and that folder or the file itself may be written. False with a short reason in `error`.
 bool CanWriteFile(const std::string& path, std::string& error);

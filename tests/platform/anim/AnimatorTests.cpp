@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,26 @@ TEST(AnimationClip, SamplesKeysLinearlyOrStepwise) {
     AnimationChannel rot = Channel("N", Path::Rotation, {0, 1}, {0, 0, 0, 1, -q.x, -q.y, -q.z, -q.w});
     EXPECT_TRUE(rot.SampleQuat(0.5f) == Quat::AngleAxis(45, Vec3::Up()));
     EXPECT_NEAR(Quat::Angle(rot.SampleQuat(0.25f), Quat::Identity()), 22.5f, 0.01f);
+}
+
+// A time that is not a number (an infinite speed, a clip of no length) reads the first key; a channel with
+// fewer values than keys samples only the keys it has values for. Neither reads outside its lists.
+TEST(AnimationClip, NotANumberTimesAndShortValueListsStayInsideTheKeys) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    AnimationChannel lin = Channel("N", Path::Translation, {0, 1, 2}, {0, 0, 0, 10, 0, 0, 10, 20, 0});
+    AnimationChannel step = lin;
+    step.interpolation = Interp::Step;
+    for (const AnimationChannel* c : {&lin, &step}) {
+        EXPECT_EQ(c->SampleVec3(nan), Vec3(0, 0, 0));
+        EXPECT_EQ(c->SampleVec3(inf), Vec3(10, 20, 0));
+        EXPECT_EQ(c->SampleVec3(-inf), Vec3(0, 0, 0));
+    }
+    Quat q = Quat::AngleAxis(90, Vec3::Up());
+    AnimationChannel rot = Channel("N", Path::Rotation, {0, 1, 2}, {0, 0, 0, 1, q.x, q.y, q.z, q.w});
+    EXPECT_TRUE(rot.SampleQuat(nan) == Quat::Identity());
+    EXPECT_TRUE(rot.SampleQuat(1.5f) == q) << "the third key has no value: the second holds";
+    AnimationChannel shortList = Channel("N", Path::Scale, {0, 1, 2}, {1, 1, 1, 3, 3, 3});
+    EXPECT_EQ(shortList.SampleVec3(5), Vec3(3, 3, 3));
 }
 
 TEST_F(AnimatorTest, ClipPlaysOntoTheNodeOfItsName) {
@@ -229,6 +251,15 @@ TEST(AnimatorController, ErrorsNameTheFileAndThePathInIt) {
         {R"({"states": [{"name": "idle", "clip": "idle"}], "defaultState": "run"})",
          "c.json: defaultState: unknown state 'run'"},
         {R"({"states": [)", "c.json: malformed JSON"},
+        // Numbers beyond a double, or beyond the float or integer they are read into.
+        {R"({"states": [{"name": "idle", "clip": "idle", "speed": 1e390}]})", "c.json: malformed JSON"},
+        {R"({"states": [{"name": "idle", "clip": "idle", "speed": 1e300}]})",
+         "c.json: states[0].speed: number out of range"},
+        {R"({"parameters": [{"name": "N", "type": "int", "default": 1e30}], "states": [{"name": "idle",
+            "clip": "idle"}]})",
+         "c.json: parameters[0].default: number out of range"},
+        {wrap(R"({"from": "idle", "to": "run", "exitTime": 1e39})"),
+         "c.json: transitions[0].exitTime: number out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -129,7 +129,7 @@ TEST(CanWriteFile, NamesWhatStandsInTheWay) {
         {"/dev/null", true, ""},
         {dir.path, false, "it is a folder"},
         {dir.path / "missing" / "r.json", false, "not found"},
-        {dir.path / "file" / "r.json", false, "Not a directory"},
+        {dir.path / "file" / "r.json", false, "file is not a folder"},
     };
     for (const Case& c : cases) {
         std::string error;

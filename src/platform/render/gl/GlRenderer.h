@@ -49,7 +49,7 @@ private:
     RenderStats stats_;
 };
 
-/// Writes RGBA pixels (rows from the top) as a PNG; false when the file cannot be written.
-bool WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba);
+/// Encodes RGBA pixels (rows from the top) as a PNG file's bytes; false on a picture of no size.
+bool EncodePng(int width, int height, const std::vector<uint8_t>& rgba, std::string& png);
 
 } // namespace rt

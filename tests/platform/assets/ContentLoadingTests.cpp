@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Content.h"
@@ -132,6 +134,90 @@ TEST(ContentLoading, ErrorsNameTheFileAndThePath) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
     }
+}
+
+// A number beyond a double is malformed JSON; one beyond the float or integer it is read into is out of range
+// (it would become infinite, or wrap to another value) — each naming the file and the field.
+TEST(ContentLoading, NumbersBeyondTheirRangeAreErrors) {
+    struct Case {
+        const char* scene;
+        const char* expected;
+    } cases[] = {
+        {R"({"objects": [{"position": [1e390, 0, 0]}]})", "malformed JSON: number overflow"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": -1e400}]}]})", "malformed JSON"},
+        {R"({"objects": [{"components": [{"type": "Probe", "speed": 1e39}]}]})",
+         "objects[0].components[0].speed: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Probe", "count": 4294967297}]}]})",
+         "objects[0].components[0].count: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Probe", "count": -2147483649}]}]})",
+         "objects[0].components[0].count: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Probe", "offset": [0, 1e300, 0]}]}]})",
+         "objects[0].components[0].offset: number out of range"},
+        {R"({"objects": [{"scale": [1, -3.5e38, 1]}]})", "objects[0].scale: number out of range"},
+        {R"({"objects": [{"layer": 4294967302}]})", "objects[0].layer: unknown layer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Folder f;
+        f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+        f.Write("scenes/b.json", c.scene);
+        std::string error = BuildError(f);
+        EXPECT_NE(error.find("b.json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+// A template that contains itself, directly or through others, and children nested without end are clear
+// errors, not a stack overflow.
+TEST(ContentLoading, SelfContainingTemplatesAndDeepNestingAreErrors) {
+    struct Case {
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* expected;
+    } cases[] = {
+        {{{"templates/a.json", R"({"name": "A", "children": [{"template": "a"}]})"}},
+         "template 'a' contains itself (a → a)"},
+        {{{"templates/a.json", R"({"children": [{"name": "X", "children": [{"template": "b"}]}]})"},
+          {"templates/b.json", R"({"template": "c"})"},
+          {"templates/c.json", R"({"children": [{"template": "a"}]})"}},
+         "template 'a' contains itself (a → b → c → a)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Folder f;
+        f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+        f.Write("scenes/b.json", R"({"objects": [{"name": "Holder", "children": [{"template": "a"}]}]})");
+        for (const auto& [file, text] : c.files)
+            f.Write(file, text);
+        std::string error = BuildError(f);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+    // A template that names itself in a field is fine: it is only copied when the game asks.
+    {
+        Folder f;
+        f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+        f.Write("templates/a.json", R"({"components": [{"type": "Probe", "spawn": {"template": "a"}}]})");
+        f.Write("scenes/b.json", R"({"objects": [{"template": "a"}]})");
+        EXPECT_EQ(BuildError(f), "");
+    }
+    // Ten thousand levels of children in a scene, and a chain of a hundred templates each holding the next.
+    std::string deep = R"({"name": "leaf"})";
+    for (int i = 0; i < 10000; ++i)
+        deep = R"({"children": [)" + deep + "]}";
+    Folder f;
+    f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+    f.Write("scenes/b.json", R"({"objects": [)" + deep + "]}");
+    std::string error = BuildError(f);
+    EXPECT_NE(error.find("b.json: objects[0]"), std::string::npos) << error;
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u) << "one short line: " << error;
+    for (int i = 0; i < 100; ++i)
+        f.Write("templates/t" + std::to_string(i) + ".json",
+                R"({"children": [{"template": "t)" + std::to_string(i + 1) + R"("}]})");
+    f.Write("templates/t100.json", R"({"name": "end"})");
+    f.Write("scenes/b.json", R"({"objects": [{"template": "t0"}]})");
+    error = BuildError(f);
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }
 
 TEST(AssetStore, LoadsCompleteOnALaterFrameAndMissingOnesReportNull) {

@@ -31,7 +31,13 @@ TEST(PhysicsSettings, BadFilesGiveOneClearMessage) {
         {R"({"layers": {"a": 3, "b": 3}})", "number 3 is taken by a"},
         {R"({"layers": {"a": 3}, "collisions": [["a", "zz"]]})", "collisions[0]: unknown layer 'zz'"},
         {R"({"layers": {"a": 3}, "colisions": []})", "unknown field 'colisions'"},
-        {R"({"layers": {"a": 3}, "cellSize": -1})", "cellSize: must be a positive number"},
+        {R"({"layers": {"a": 3}, "cellSize": -1})", "cellSize: must be a positive number up to 1000000"},
+        // Numbers beyond a double, or beyond what a cell size can be.
+        {R"({"layers": {"a": 3}, "cellSize": 1e390})", "not valid JSON"},
+        {R"({"layers": {"a": 3}, "cellSize": 1e300})", "cellSize: must be a positive number up to 1000000"},
+        {R"({"layers": {"a": 1e400}})", "not valid JSON"},
+        {R"({"layers": {"a": 4294967299}})", "layers: a: must be a whole number 0 to 31"},
+        {R"({"layers": {"a": -4294967293}})", "layers: a: must be a whole number 0 to 31"},
     };
     std::string path = testing::TempDir() + "/physics_bad.json";
     for (const auto& c : cases) {
