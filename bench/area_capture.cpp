@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/AllocationCounter.h"
+#include "common/Frames.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/areas/MeshGenerator.h"
@@ -103,13 +104,13 @@ struct CaptureField {
         root.AddComponent<CharacterController>().SetCenter({0, 1, 0});
         creator = &root.AddComponent<Orvo::CharacterAreaCreator>();
         engine.EndBuild();
-        engine.Frame(1.0f / 60.0f);
+        engine.Frame(testkit::kFrameTime);
 
         // The home area, then the grown outline in its place.
         manager.OnWrappersGenerated(std::make_shared<Orvo::Entity::Managers::ManualWrapperOrder>());
         creator->SetAtlas(atlas);
         for (int i = 0; i < 10; ++i)
-            engine.Frame(1.0f / 60.0f);
+            engine.Frame(testkit::kFrameTime);
 
         // From the outline's right-most vertex out to the right and round to a vertex 30 further on.
         size_t s = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Frames.h"
 #include "common/LevelPosts.h"
 #include "common/TestWorld.h"
 #include "platform/app/Session.h"
@@ -29,10 +30,10 @@ void BM_DrawListBuild(benchmark::State& state) {
     }
     // The level lays out its own posts in its first frames; the extra ones come after.
     for (int i = 0; i < 10; ++i)
-        session.Step(1.0f / 60.0f);
+        session.Step(testkit::kFrameTime);
     testkit::FillPosts(session.engine(), int(state.range(0)));
     for (int i = 0; i < 2; ++i)
-        session.Step(1.0f / 60.0f);
+        session.Step(testkit::kFrameTime);
 
     rt::NullMeshSource meshes;
     rt::DrawList list;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/AllocationCounter.h"
+#include "common/Frames.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/posts/DefaultRopeWrapper.h"
 #include "game/posts/WrapperColorHandler.h"
@@ -93,7 +94,7 @@ struct RopeField {
 
         // Let the posts and the rope settle (the rope detaches from the character), then lay the rope.
         for (int i = 0; i < 30; ++i)
-            engine.Frame(1.0f / 60.0f);
+            engine.Frame(testkit::kFrameTime);
         // A post's pop swells its collider and would lay extra bend points: keep the rope as laid.
         engine.hooks.tweens.Clear();
         line->ropePoints.clear();
@@ -106,7 +107,7 @@ struct RopeField {
         line->GetWrappersBetween();
         lastFollower = posts.back()->GetComponent<Orvo::CharacterFollower>();
         for (int i = 0; i < 5; ++i)
-            engine.Frame(1.0f / 60.0f);
+            engine.Frame(testkit::kFrameTime);
     }
 
     /// The rope's own work in one frame, in frame order, and the physics refresh of its new body.
@@ -140,7 +141,7 @@ void BM_RopeWorldFrame(benchmark::State& state) {
     RopeField f;
     if (f.line->GetRopePointCount() != kBends + 2) state.SkipWithError("rope not laid as planned");
     for (auto _ : state)
-        f.engine.Frame(1.0f / 60.0f);
+        f.engine.Frame(testkit::kFrameTime);
     state.counters["points"] = double(f.line->GetRopePointCount());
 }
 BENCHMARK(BM_RopeWorldFrame)->Unit(benchmark::kMicrosecond);

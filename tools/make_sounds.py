@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects into content/sounds/*.wav (48 kHz, mono, 16-bit).
+"""Synthesises the game's sound effects into content/sounds/*.wav (mono, 16-bit).
 
 Every sound is made here from sine waves, noise and envelopes; nothing is sampled. Each one starts and ends at
 silence through short raised-cosine fades (no clicks), and all are brought to the same loudness: the RMS of
 their loudest 50 ms is set to TARGET_DBFS, unless that would push the peak above PEAK_DBFS, in which case the
 peak decides. The game sets the relative volumes when it plays them.
 
-    python3 tools/make_sounds.py          # writes the files and prints their length, peak and loudness
+Each is stored at the lowest sample rate that keeps all it has (the web build downloads them): the bright crack
+of the snap and the high partials of the tick and chime at 24 kHz, the rest at 16 kHz. The mixer resamples.
+
+    python3 tools/make_sounds.py          # writes the files and prints their length, size, peak and loudness
 """
 
 import math
@@ -15,7 +18,7 @@ import random
 import struct
 import wave
 
-RATE = 48000
+RATE = 48000  # of the sound being made: set per sound from SOUNDS below
 TARGET_DBFS = -14.0   # RMS of the loudest 50 ms window
 PEAK_DBFS = -3.0      # no sample louder than this
 FADE_IN = 0.003       # seconds
@@ -169,7 +172,9 @@ def tap():
     return tone(660, 0.06, partials=((1, 1.0), (2, 0.2)), decay=60.0, attack=0.002, freq_end=520)
 
 
-SOUNDS = {"tick": tick, "chime": chime, "snap": snap, "fall": fall, "win": win, "fail": fail, "tap": tap}
+# Name: (maker, sample rate). 16 kHz carries partials up to 8 kHz, 24 kHz up to 12 kHz.
+SOUNDS = {"tick": (tick, 24000), "chime": (chime, 24000), "snap": (snap, 24000), "fall": (fall, 16000),
+          "win": (win, 16000), "fail": (fail, 16000), "tap": (tap, 16000)}
 
 
 def write_wav(path, samples):
@@ -185,11 +190,15 @@ def db(x):
 
 
 def main():
+    global RATE
     os.makedirs(OUT, exist_ok=True)
-    for name, make in SOUNDS.items():
+    for name, (make, rate) in SOUNDS.items():
+        RATE = rate
         samples = fade(normalise(remove_dc(make())))
-        write_wav(os.path.join(OUT, name + ".wav"), samples)
-        print(f"{name:6s} {len(samples) / RATE:5.2f} s  peak {db(max(abs(s) for s in samples)):6.1f} dBFS  "
+        path = os.path.join(OUT, name + ".wav")
+        write_wav(path, samples)
+        print(f"{name:6s} {len(samples) / RATE:5.2f} s at {RATE // 1000} kHz  {os.path.getsize(path):6d} bytes  "
+              f"peak {db(max(abs(s) for s in samples)):6.1f} dBFS  "
               f"loudest 50 ms {db(loudest_rms(samples)):6.1f} dBFS RMS")
 
 

@@ -4,6 +4,7 @@
 
 #include "common/AllocationCounter.h"
 
+#include "common/Frames.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorRunner.h"
 #include "platform/runtime/Engine.h"
@@ -32,13 +33,13 @@ TEST(AnimatorAllocation, AdvancingAndSwitchingStatesAllocatesNothing) {
     }
     animator.SetClips(clips);
     AnimatorRunner& runner = engine.Get<AnimatorRunner>();
-    runner.Update(1.0f / 60.0f); // binds
+    runner.Update(testkit::kFrameTime); // binds
 
     long before = testkit::Allocations();
     for (int i = 0; i < 600; ++i) {
         animator.SetFloat("Speed", (i / 30) % 2 ? 4.0f : 0.0f);
         if (i % 97 == 0) animator.SetTrigger("Cut");
-        runner.Update(1.0f / 60.0f);
+        runner.Update(testkit::kFrameTime);
     }
     EXPECT_EQ(testkit::Allocations() - before, 0);
 }

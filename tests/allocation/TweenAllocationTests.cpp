@@ -4,6 +4,7 @@
 
 #include "common/AllocationCounter.h"
 
+#include "common/Frames.h"
 #include "platform/runtime/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
@@ -25,11 +26,11 @@ TEST(TweenAllocation, UpdatingPlayingTweensAllocatesNothing) {
         .AppendCallback([] {})
         .SetLoops(-1);
     for (int i = 0; i < 10; ++i)
-        runner.Update(1.0f / 60.0f);
+        runner.Update(testkit::kFrameTime);
 
     long before = testkit::Allocations();
     for (int i = 0; i < 600; ++i)
-        runner.Update(1.0f / 60.0f);
+        runner.Update(testkit::kFrameTime);
     EXPECT_EQ(testkit::Allocations() - before, 0);
     EXPECT_TRUE(seq.IsPlaying());
 }

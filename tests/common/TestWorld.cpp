@@ -102,8 +102,7 @@ rt::MeshCollider& TestWorld::MeshObject(rt::MeshPtr mesh, rt::Vec3 position, rt:
 }
 
 void TestWorld::Frames(int count, float dt) {
-    for (int i = 0; i < count; ++i)
-        engine.Frame(dt);
+    testkit::Frames(engine, count, dt);
 }
 
 rt::MeshPtr TestWorld::Quad(float half) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Frames.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterController.h"
@@ -51,7 +52,7 @@ public:
                                  int layer = 0);
 
     /// Runs frames of `dt` seconds.
-    void Frames(int count, float dt = 1.0f / 60.0f);
+    void Frames(int count, float dt = kFrameTime);
 
     /// A flat quad of two triangles facing up (clockwise seen from above), `half` wide each way.
     static rt::MeshPtr Quad(float half = 1.0f);

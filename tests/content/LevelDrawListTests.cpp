@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/Frames.h"
 #include "common/LevelPosts.h"
 #include "common/TestWorld.h"
 #include "game/posts/WrapperGenerator.h"
@@ -41,7 +42,7 @@ struct Level {
     rt::Engine& engine() { return session->engine(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
-            session->Step(1.0f / 60.0f);
+            session->Step(testkit::kFrameTime);
     }
     const rt::DrawList& Build() {
         list.Build(engine().Get<rt::RenderWorld>(), kAspect, meshes, {});

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -36,7 +37,7 @@ Start StartOf(int level, uint64_t seed) {
     EXPECT_TRUE(session.Start(error)) << error;
     Start s;
     // The areas are built a frame after each character's first: a few frames settle every start.
-    for (int i = 0; i < 10 && session.Step(1.0f / 60.0f); ++i) {
+    for (int i = 0; i < 10 && session.Step(testkit::kFrameTime); ++i) {
     }
     if (auto* posts = Entity::Managers::WrappersManager::Instance(); posts && posts->currentWrapperOrder) {
         std::vector<rt::Vec3> order = posts->currentWrapperOrder->GetOrder({}, {-18, 18}, {-18, 18});

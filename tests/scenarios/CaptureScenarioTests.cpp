@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -49,7 +50,7 @@ struct LevelRun {
     ~LevelRun() { std::filesystem::remove(script); }
     rt::Engine& engine() { return session->engine(); }
     void Until(double seconds) {
-        while (engine().time.time < seconds && session->Step(1.0f / 60.0f)) {
+        while (engine().time.time < seconds && session->Step(testkit::kFrameTime)) {
         }
     }
     CharacterAreaCreator* Player() {
@@ -173,7 +174,7 @@ TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTak
             walker->SetTarget(w);
             rt::Vec3 at = opponent->transform().position();
             if ((rt::Vec3{at.x, 0, at.z} - rt::Vec3{w.x, 0, w.z}).Magnitude() < 0.2f) break;
-            run.session->Step(1.0f / 60.0f);
+            run.session->Step(testkit::kFrameTime);
         }
     }
     run.Until(run.engine().time.time + 1.0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StateHandler.h"
@@ -12,13 +13,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+using testkit::kFrameTime;
+
 using namespace Orvo;
 using Core::State;
 using Save::SaveSystem;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 /// A headless session of the shipped content on stored level `level`, opponents on.
 struct PanelRun {
@@ -39,7 +40,7 @@ struct PanelRun {
     rt::Engine& engine() { return session->engine(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(session->Step(kFrame));
+            ASSERT_TRUE(session->Step(kFrameTime));
     }
     State state() { return Core::StateHandler::Instance()->GetCurrentState(); }
     /// Plays until the finish panel shows the outcome `end`.

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/characters/PlayerMovement.h"
 #include "game/core/StateHandler.h"
@@ -13,13 +14,13 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Joystick.h"
 
+using testkit::kFrameTime;
+
 using namespace rt;
 using Orvo::Actions::Movement::MovementState;
 using Orvo::Actions::Movement::PlayerMovement;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 struct Action {
     double seconds;
@@ -63,7 +64,7 @@ TEST(Scenario, PlayerWalksWhileTheStickIsHeld) {
     std::vector<Action> script = ParseScript("0.5 start\n1.0 stick 1 0\n3.0 stick 0 0\n");
     size_t next = 0;
     rt::FrameHook::Handle scriptHook = engine.hooks.input.Add([&] {
-        while (next < script.size() && script[next].seconds <= engine.time.time - kFrame * 0.5 + 1e-9) {
+        while (next < script.size() && script[next].seconds <= engine.time.time - kFrameTime * 0.5 + 1e-9) {
             const Action& a = script[next++];
             if (a.what == "start") {
                 auto* states = Orvo::Core::StateHandler::Instance();
@@ -76,7 +77,7 @@ TEST(Scenario, PlayerWalksWhileTheStickIsHeld) {
     Vec3 startAt{};
     for (int frame = 0; frame < 4 * 60; ++frame) {
         if (frame == 60) startAt = player->transform().position();
-        engine.Frame(kFrame);
+        engine.Frame(kFrameTime);
     }
     Vec3 moved = player->transform().position() - startAt;
     float expected = player->maxSpeed * player->speedMultiplier *

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "platform/app/Session.h"
 
@@ -32,7 +33,7 @@ json Play(uint64_t seed, std::optional<long long> frames = std::nullopt) {
         rt::Session s(o);
         std::string error;
         EXPECT_TRUE(s.Start(error)) << error;
-        while (s.Step(1.0f / 60.0f)) {
+        while (s.Step(testkit::kFrameTime)) {
         }
         EXPECT_TRUE(s.Finish(error)) << error;
     }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 
+#include "common/Frames.h"
+#include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/StateHandler.h"
@@ -43,7 +45,7 @@ struct MenuRun {
     rt::Engine& engine() { return session->engine(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
-            session->Step(1.0f / 60.0f);
+            session->Step(testkit::kFrameTime);
     }
     void Press(const std::string& button) {
         EXPECT_TRUE(session->PressButton(button)) << button;
@@ -52,6 +54,10 @@ struct MenuRun {
     SettingsMenu& Menu() { return *engine().FindObjectOfType<SettingsMenu>(); }
     std::string Label(const std::string& row) {
         rt::GameObject* o = engine().FindByPath("/Canvas/Settings/Panel/" + row + "/Label");
+        return o ? o->GetComponent<rt::Text>()->text : "";
+    }
+    std::string StartPanelOpponents() {
+        rt::GameObject* o = engine().FindByPath("/Canvas/StartPanel/OpponentsButton/Label");
         return o ? o->GetComponent<rt::Text>()->text : "";
     }
     int Opponents() { return int(engine().FindObjectsOfType<Actions::Movement::EnemyMovement>().size()); }
@@ -76,8 +82,8 @@ struct MenuRun {
 };
 
 TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
-    fs::path settings = fs::temp_directory_path() / "lassoland-settings-menu.json";
-    fs::remove(settings);
+    testkit::TempFolder folder{"lassoland-settings-menu"};
+    fs::path settings = folder.path / "settings.json";
     {
         MenuRun run(settings);
         EXPECT_FALSE(run.Menu().IsOpen());
@@ -94,11 +100,24 @@ TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
         EXPECT_FALSE(run.engine().Get<rt::Services>().haptics().IsEnabled());
         EXPECT_TRUE(run.Menu().IsOpen()) << "the menu stays open while switching";
 
-        // The opponents switch is the stored one the start panel's control flips; on the start panel the
-        // level reloads at once without them.
+        // The opponents switch is the stored one the start panel's control flips; flipped twice it is as
+        // before, and nothing reloads.
+        run.Press("Opponents");
+        run.Press("Opponents");
+        EXPECT_EQ(run.Label("Opponents"), "OPPONENTS: ON");
+        run.Press("Done");
+        EXPECT_EQ(run.Opponents(), 3);
+        EXPECT_EQ(run.StartPanelOpponents(), "OPPONENTS: ON");
+        // Flipped once: the menu stays open, and closing it reloads the level without them, the start
+        // panel's control showing the same.
+        run.Press("GearButton");
         run.Press("Opponents");
         EXPECT_EQ(run.Stored("aiAvailable"), 1);
+        EXPECT_EQ(run.Label("Opponents"), "OPPONENTS: OFF");
+        EXPECT_TRUE(run.Menu().IsOpen());
+        run.Press("Done");
         EXPECT_EQ(run.Opponents(), 0);
+        EXPECT_EQ(run.StartPanelOpponents(), "OPPONENTS: OFF");
         EXPECT_FALSE(run.engine().Get<rt::Services>().haptics().IsEnabled())
             << "the reload's haptics switch-on gives way to the player's choice";
         run.Press("GearButton");
@@ -117,17 +136,22 @@ TEST(SettingsMenuScenario, SwitchesActAtOnceAndSurviveARestartOfTheGame) {
         EXPECT_EQ(again.Label("Sound"), "SOUND: OFF");
         EXPECT_EQ(again.Label("Haptics"), "HAPTICS: OFF");
         EXPECT_EQ(again.Label("Opponents"), "OPPONENTS: OFF");
+        // The start panel's own control flips the same switch the menu shows.
+        again.Press("Done");
+        again.Press("OpponentsButton");
+        EXPECT_EQ(again.Opponents(), 3);
+        again.Press("GearButton");
+        EXPECT_EQ(again.Label("Opponents"), "OPPONENTS: ON");
         again.Press("Sound");
         again.Press("Done");
         EXPECT_FALSE(again.engine().Get<rt::Audio>().IsMuted());
         EXPECT_EQ(again.Stored("sound"), 1);
     }
-    fs::remove(settings);
 }
 
 TEST(SettingsMenuScenario, TheGearOfThePauseOverlayOpensTheMenuAndTheGameStaysPaused) {
-    fs::path settings = fs::temp_directory_path() / "lassoland-settings-pause.json";
-    fs::remove(settings);
+    testkit::TempFolder folder{"lassoland-settings-pause"};
+    fs::path settings = folder.path / "settings.json";
     MenuRun run(settings);
     run.Press("StartButton");
     run.Frames(30);
@@ -142,7 +166,6 @@ TEST(SettingsMenuScenario, TheGearOfThePauseOverlayOpensTheMenuAndTheGameStaysPa
     run.Tap("/Canvas/Settings/Panel/Done");
     EXPECT_FALSE(run.Menu().IsOpen());
     EXPECT_TRUE(pause.paused()) << "back on the pause overlay";
-    fs::remove(settings);
 }
 
 } // namespace

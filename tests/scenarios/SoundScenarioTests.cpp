@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 
+#include "common/Frames.h"
+#include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -32,15 +34,13 @@ constexpr const char* kScript =
 constexpr double kCutAt = 8.0;
 
 struct SoundRun {
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("lassoland-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    testkit::TempFolder folder{"lassoland-sound"};
+    fs::path dir = folder.path;
     std::optional<long long> captureFrame, cutFrame;
     long long frames = 0;
     rt::SoundClip wav;
 
     explicit SoundRun(const std::string& settings = "") {
-        fs::create_directories(dir);
         std::ofstream(dir / "input.txt") << kScript;
         rt::AppOptions o;
         o.headless = true;
@@ -60,7 +60,7 @@ struct SoundRun {
         rt::Engine& engine = session.engine();
         CharacterAreaCreator* player = nullptr;
         float share = 0;
-        while (engine.time.time < 10.0 && session.Step(1.0f / 60.0f)) {
+        while (engine.time.time < 10.0 && session.Step(testkit::kFrameTime)) {
             if (!player) {
                 player = engine.FindByPath("/Player")->GetComponent<CharacterAreaCreator>();
                 player->GetComponent<CharacterCollisionHandler>()->OnCut.Subscribe(
@@ -83,7 +83,6 @@ struct SoundRun {
         EXPECT_TRUE(session.Finish(error)) << error;
         EXPECT_TRUE(rt::ReadWav((dir / "out.wav").string(), wav, error)) << error;
     }
-    ~SoundRun() { fs::remove_all(dir); }
 
     /// Seconds of the first sample a sound started in `frame` (frames count from 1, 800 samples each).
     static double TimeOf(long long frame) { return double(frame - 1) / 60.0; }

@@ -27,6 +27,10 @@ void SettingsMenu::Open() {
 
 void SettingsMenu::Close() {
     if (panel) panel->gameObject().SetActive(false);
+    if (!opponentsChanged_) return;
+    opponentsChanged_ = false;
+    auto* state = Core::StateHandler::Instance();
+    if (state && state->GetCurrentState() == Core::State::Start) Core::GameManager::Restart();
 }
 
 bool SettingsMenu::IsOpen() const {
@@ -45,9 +49,8 @@ void SettingsMenu::ToggleHaptics() {
 
 void SettingsMenu::ToggleOpponents() {
     PlayerSettings::ToggleOpponents();
+    opponentsChanged_ = !opponentsChanged_;
     Refresh();
-    auto* state = Core::StateHandler::Instance();
-    if (state && state->GetCurrentState() == Core::State::Start) Core::GameManager::Restart();
 }
 
 void SettingsMenu::Refresh() {

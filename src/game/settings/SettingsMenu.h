@@ -28,8 +28,9 @@ public:
     bool IsOpen() const;
     void ToggleSound();
     void ToggleHaptics();
-    /// Flips the stored opponents switch. On the start panel the level is reloaded at once, as the start
-    /// panel's own control does, so the field shows the change; during play it holds from the next level.
+    /// Flips the stored opponents switch. On the start panel the level is reloaded when the menu closes (as
+    /// the start panel's own control reloads it), so the field shows the change and the menu stays open
+    /// meanwhile; during play it holds from the next level.
     void ToggleOpponents();
 
     /// "SOUND: ON" and the like.
@@ -39,6 +40,8 @@ public:
 
 private:
     void Refresh();
+
+    bool opponentsChanged_ = false; ///< since the menu opened (flipped back: no change)
 };
 
 } // namespace Orvo

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "CharacterRig.h"
+#include "common/Frames.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Layers.h"
+
+using testkit::kFrameTime;
 
 using namespace rt;
 using namespace Orvo::Actions::Movement;
 using testkit::CharacterRig;
 using testkit::TestWorld;
 
-namespace {
-constexpr float kDt = 1.0f / 60.0f;
-}
+namespace {}
 
 TEST(Movement, NothingMovesBeforeGameplayThenAllStartTogether) {
     CharacterRig rig;
@@ -29,8 +30,8 @@ TEST(Movement, NothingMovesBeforeGameplayThenAllStartTogether) {
 
     rig.Gameplay();
     rig.Frames(1);
-    EXPECT_NEAR(player.transform().position().x, 6 * kDt, 1e-4f);
-    EXPECT_NEAR(enemy.transform().position().x, 5 + 6 * kDt, 1e-4f);
+    EXPECT_NEAR(player.transform().position().x, 6 * kFrameTime, 1e-4f);
+    EXPECT_NEAR(enemy.transform().position().x, 5 + 6 * kFrameTime, 1e-4f);
 }
 
 TEST(Movement, AnyDeflectionIsFullSpeed) {
@@ -49,7 +50,7 @@ TEST(Movement, AnyDeflectionIsFullSpeed) {
         rig.joystick.SetInput(c.stick);
         rig.Frames(60);
         Vec3 moved = player.transform().position() - Vec3{0, TestWorld::kGroundTop, 0};
-        Vec3 expected = c.direction * (6 * 1.5f * 60 * kDt);
+        Vec3 expected = c.direction * (6 * 1.5f * 60 * kFrameTime);
         EXPECT_NEAR(moved.x, expected.x, 1e-3f) << c.stick.x << "," << c.stick.y;
         EXPECT_NEAR(moved.z, expected.z, 1e-3f) << c.stick.x << "," << c.stick.y;
         EXPECT_NEAR(moved.y, 0, 1e-4f);
@@ -133,7 +134,7 @@ TEST(Movement, FallsOffALedgeAndDampsOnLanding) {
     int airborne = 0;
     for (size_t i = 1; i < g.size(); ++i)
         if (!grounded[i]) {
-            EXPECT_NEAR(g[i] - g[i - 1], -25 * kDt, 1e-4f) << i;
+            EXPECT_NEAR(g[i] - g[i - 1], -25 * kFrameTime, 1e-4f) << i;
             ++airborne;
         }
     EXPECT_GT(airborne, 10);
@@ -141,7 +142,7 @@ TEST(Movement, FallsOffALedgeAndDampsOnLanding) {
     int landed = 0;
     for (size_t i = 1; i < g.size(); ++i)
         if (grounded[i] && grounded[i - 1] && g[i - 1] < -0.01f) {
-            EXPECT_NEAR(g[i], g[i - 1] * (1 - 10 * kDt), 1e-4f) << i;
+            EXPECT_NEAR(g[i], g[i - 1] * (1 - 10 * kFrameTime), 1e-4f) << i;
             ++landed;
         }
     EXPECT_GT(landed, 5);
@@ -157,7 +158,7 @@ TEST(Movement, OpponentWalksToItsTargetAtItsOwnHeight) {
     rig.Gameplay();
     rig.Frames(60);
     // It reaches the target and then hovers within one step of it.
-    EXPECT_NEAR(enemy.transform().position().x, 3, 6 * kDt + 1e-3f);
+    EXPECT_NEAR(enemy.transform().position().x, 3, 6 * kFrameTime + 1e-3f);
     EXPECT_NEAR(enemy.transform().position().z, 0, 1e-3f);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <type_traits>
 
+#include "common/Frames.h"
 #include "game/core/SingleInstance.h"
 #include "platform/runtime/Engine.h"
 
@@ -32,7 +33,7 @@ TYPED_TEST(SingleInstancePolicy, FirstRegistersAndALaterOneFollowsThePolicy) {
     EXPECT_EQ(S::Instance(), nullptr);
     S& first = engine.CreateObject("First").AddComponent<S>();
     rt::Ref<S> second = &engine.CreateObject("Second").AddComponent<S>();
-    engine.Frame(1.0f / 60.0f);
+    engine.Frame(testkit::kFrameTime);
 
     EXPECT_EQ(S::Instance(), &first);
     EXPECT_EQ(bool(second), (std::is_same_v<TypeParam, KeepDuplicate>));
@@ -52,6 +53,6 @@ TEST(SingleInstance, StandsInWithTheFirstLiveOneUntilOneRegistersAndAfterItIsGon
     a.SetActive(true);
     EXPECT_EQ(S::Instance(), &sb);
     engine.Destroy(sb.gameObject());
-    engine.Frame(1.0f / 60.0f);
+    engine.Frame(testkit::kFrameTime);
     EXPECT_EQ(S::Instance(), &sa);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "common/Frames.h"
 #include "game/core/CanvasScalerHelper.h"
 #include "game/core/CollectionRandomiser.h"
 #include "game/core/DDOS.h"
@@ -18,13 +19,13 @@
 #include "platform/services/Services.h"
 #include "platform/ui/CanvasScaler.h"
 
+using testkit::Frames;
+
 using namespace Orvo;
 using Core::State;
 using Core::StateHandler;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// An engine whose scene builder runs a lambda per build index.
 struct World {
@@ -35,10 +36,6 @@ struct World {
         engine.SetSceneBuilder([this](rt::Engine&, int index) {
             if (build) build(index);
         });
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kDt);
     }
 };
 
@@ -59,7 +56,7 @@ TEST(StateHandler, NotifiesStartBeforeFirstFrameAndEverySetAfter) {
     w.engine.LoadSceneNow(1);
     auto* log = w.engine.FindObjectOfType<StateLog>();
     EXPECT_TRUE(log->seen.empty());
-    w.Frames(1);
+    Frames(w.engine, 1);
     ASSERT_EQ(log->seen, (std::vector<State>{State::Start}));
 
     StateHandler* h = StateHandler::Instance();
@@ -78,13 +75,13 @@ TEST(StateHandler, InstanceIsAbsentAfterItsSceneIsGoneAndFoundInTheNext) {
     StateHandler* first = StateHandler::Instance();
     ASSERT_NE(first, nullptr);
     w.engine.LoadScene(1);
-    w.Frames(1);
+    Frames(w.engine, 1);
     StateHandler* second = StateHandler::Instance();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetCurrentState(), State::Start);
     w.build = nullptr;
     w.engine.LoadScene(1);
-    w.Frames(1);
+    Frames(w.engine, 1);
     EXPECT_EQ(StateHandler::Instance(), nullptr);
 }
 
@@ -150,12 +147,12 @@ TEST(LevelLoader, OpensTheLevelSceneOfTheStoredCounterOnce) {
             }
         };
         w.engine.LoadSceneNow(0);
-        w.Frames(2);
+        Frames(w.engine, 2);
         EXPECT_EQ(w.engine.activeScene(), c.scene) << "stored level " << c.level;
         EXPECT_EQ(w.engine.application.garbageCollections, 1);
         // Opening the loader scene again makes a duplicate loader, which removes itself and loads nothing.
         w.engine.LoadScene(0);
-        w.Frames(2);
+        Frames(w.engine, 2);
         EXPECT_EQ(w.engine.activeScene(), 0);
         EXPECT_EQ(w.engine.FindObjectsOfType<Core::LevelLoader>().size(), 1u);
     }
@@ -172,7 +169,7 @@ TEST(GameManager, StartsServicesOnceAndADuplicateRemovesItself) {
     EXPECT_EQ(w.engine.application.targetFrameRate, 60);
     EXPECT_EQ(w.engine.application.vSyncCount, 0);
     EXPECT_EQ(s.analytics().InitializeCount(), 1);
-    w.Frames(2);
+    Frames(w.engine, 2);
     EXPECT_EQ(s.social().ActivationCount(), 1);
     EXPECT_EQ(w.engine.FindObjectsOfType<Core::GameManager>().size(), 1u);
 }
@@ -185,11 +182,11 @@ TEST(GameManager, RestartReloadsTheSceneAndSwitchesHapticsOn) {
         w.engine.CreateObject("Managers").AddComponent<StateHandler>();
     };
     w.engine.LoadSceneNow(2);
-    w.Frames(1);
+    Frames(w.engine, 1);
     StateHandler::Instance()->SetState(State::Win);
     w.engine.Get<rt::Services>().haptics().SetEnabled(false);
     Core::GameManager::Restart();
-    w.Frames(2);
+    Frames(w.engine, 2);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(w.engine.activeScene(), 2);
     EXPECT_EQ(StateHandler::Instance()->GetCurrentState(), State::Start);
@@ -203,7 +200,7 @@ TEST(Delayer, RunsOnceAfterTheDelayAndNeverAfterASceneLoad) {
     int runs = 0;
     long long ranAt = -1;
     Delayer::Instance()->Delay([&] { ++runs, ranAt = w.engine.time.frameCount; }, 0.5f);
-    w.Frames(60);
+    Frames(w.engine, 60);
     EXPECT_EQ(runs, 1);
     EXPECT_NEAR(double(ranAt), 29.0, 1.0);
 
@@ -211,7 +208,7 @@ TEST(Delayer, RunsOnceAfterTheDelayAndNeverAfterASceneLoad) {
     Delayer::Instance()->Delay([&] { ++late; }, 0.5f);
     rt::StartCoroutine(*Delayer::Instance(), Delayer::DelayCoroutine([&] { ++late; }, 0.1f));
     w.engine.LoadScene(1); // a restart
-    w.Frames(60);
+    Frames(w.engine, 60);
     EXPECT_EQ(late, 0) << "a delayed action scheduled just before a restart never runs";
 }
 
@@ -247,7 +244,7 @@ TEST(DDOS, NestedObjectMovesToTheRootKeepingItsPlaceAndSurvivesLoads) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->transform().position(), rt::Vec3(11, 2, 3));
     w.engine.LoadScene(2);
-    w.Frames(1);
+    Frames(w.engine, 1);
     EXPECT_NE(w.engine.FindByPath("/Kept"), nullptr);
     EXPECT_EQ(w.engine.FindByPath("/Parent"), nullptr);
 }
@@ -268,7 +265,7 @@ TEST(CanvasScalerHelper, MatchFactorByScreenShape) {
             w.engine.CreateObject("Bare").AddComponent<Utility::CanvasScalerHelper>();
         };
         w.engine.LoadSceneNow(1);
-        w.Frames(1);
+        Frames(w.engine, 1);
         EXPECT_EQ(w.engine.FindByPath("/Canvas")->GetComponent<rt::CanvasScaler>()->matchWidthOrHeight,
                   c.match)
             << c.w << "x" << c.h;

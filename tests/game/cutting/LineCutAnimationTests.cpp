@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CutWorld.h"
+#include "common/Frames.h"
 #include "game/core/StateHandler.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -141,8 +142,7 @@ struct Level {
     }
     void Run(float seconds, rt::Vec2 input = {}) {
         stick->SetInput(input);
-        for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i)
-            engine.Frame(1.0f / 60.0f);
+        testkit::Seconds(engine, seconds);
     }
     Orvo::CharacterLineHandler* Player() const {
         for (auto* line : engine.FindObjectsOfType<Orvo::CharacterLineHandler>())

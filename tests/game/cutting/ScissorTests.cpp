@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/cutting/ScissorPositionHandler.h"
@@ -49,7 +50,7 @@ struct Carrier {
         deepRenderer = &mesh.gameObject().AddComponent<rt::MeshRenderer>();
         w.engine.EndBuild();
     }
-    void Seconds(float s) { w.Frames(int(s * 60 + 0.5f)); }
+    void Seconds(float s) { testkit::Seconds(w.engine, s); }
 };
 
 TransformProperties Pose(MovementState s, Vec3 pos, Vec3 euler) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StateHandler.h"
@@ -23,14 +24,14 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiActions.h"
 
+using testkit::Frames;
+
 using namespace Orvo;
 using Core::State;
 using Core::StateHandler;
 using Save::SaveSystem;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// A level scene holding the managers and the two panels, wired as the level scenes wire them.
 struct Hud {
@@ -109,17 +110,13 @@ struct Hud {
     bool startShown() const { return start->gameObject().activeSelf(); }
     bool finishShown() const { return finish->activeSelf(); }
     rt::Vec2 bannerPosition() const { return banner->GetComponent<rt::RectTransform>()->anchoredPosition; }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kDt);
-    }
 };
 
 } // namespace
 
 TEST(UIPanelSwitcher, EachStateShowsItsPanel) {
     Hud h;
-    h.Frames(1);
+    Frames(h.engine, 1);
     EXPECT_TRUE(h.startShown());
     EXPECT_FALSE(h.finishShown());
 
@@ -140,7 +137,7 @@ TEST(UIPanelSwitcher, EachStateShowsItsPanel) {
 
 TEST(UIPanelSwitcher, DisabledSwitcherNoLongerFollowsTheState) {
     Hud h;
-    h.Frames(1);
+    Frames(h.engine, 1);
     h.switcher->SetEnabled(false);
     h.state().SetState(State::Win);
     EXPECT_FALSE(h.finishShown());
@@ -151,7 +148,7 @@ TEST(UIPanelSwitcher, DisabledSwitcherNoLongerFollowsTheState) {
 
 TEST(UILevelStart, StartButtonClosesThePanelAndStartsTheLevel) {
     Hud h;
-    h.Frames(1);
+    Frames(h.engine, 1);
     ASSERT_TRUE(h.startButton->Press());
     EXPECT_EQ(h.state().GetCurrentState(), State::Gameplay);
     EXPECT_FALSE(h.startButton->gameObject().activeSelf());
@@ -160,7 +157,7 @@ TEST(UILevelStart, StartButtonClosesThePanelAndStartsTheLevel) {
     EXPECT_FALSE(h.finishShown());
 
     // The overlay fades and the pop-up text, pressed while still springing out, shrinks away.
-    h.Frames(40);
+    Frames(h.engine, 40);
     EXPECT_FLOAT_EQ(h.overlay->color.a, 0.0f) << "the overlay's own fade-out values";
     EXPECT_EQ(h.popUp->transform().localScale(), (rt::Vec3{0, 0, 0}));
     h.start->gameObject().SetActive(true);
@@ -176,7 +173,7 @@ TEST(UILevelText, ShowsTheStoredCounterPlusOne) {
 
 TEST(UILevelFinish, TextAndBannerFollowTheOutcome) {
     Hud h;
-    h.Frames(1);
+    Frames(h.engine, 1);
     h.state().SetState(State::Win);
     EXPECT_EQ(h.finishText->text, "LEVEL\nCOMPLETED!");
     EXPECT_EQ(h.banner->bannerImage->color, (rt::Rgba{0, 1, 0, 1}));
@@ -191,7 +188,7 @@ TEST(UILevelFinish, TextAndBannerFollowTheOutcome) {
     EXPECT_EQ(h.bannerPosition(), (rt::Vec2{3, 40}));
 
     // The fill approaches full exponentially: 1 − (1 − 5/60)^n after n frames.
-    h.Frames(30);
+    Frames(h.engine, 30);
     EXPECT_NEAR(h.banner->bannerImage->fillAmount, 1.0f - std::pow(1.0f - 5.0f / 60.0f, 30.0f), 1e-4f);
     EXPECT_LT(h.banner->bannerImage->fillAmount, 1.0f);
 }
@@ -212,7 +209,7 @@ TEST(UIRestartButton, AdvancesTheCounterAsFlaggedAndReloadsTheLevel) {
     };
     for (const auto& c : cases) {
         Hud h(5);
-        h.Frames(1);
+        Frames(h.engine, 1);
         h.state().SetState(c.state);
         rt::GameObject& o = h.engine.CreateObject("Button");
         UIRestartButton& b = o.AddComponent<UIRestartButton>();
@@ -222,7 +219,7 @@ TEST(UIRestartButton, AdvancesTheCounterAsFlaggedAndReloadsTheLevel) {
         (*action)(o);
         EXPECT_EQ(SaveSystem::Level(), c.levelAfter) << c.name;
         EXPECT_EQ(SaveSystem::AIToggle(), c.aiAfter) << c.name;
-        h.Frames(1);
+        Frames(h.engine, 1);
         EXPECT_EQ(h.builds, 2) << c.name << ": the level scene is built again";
         EXPECT_EQ(h.engine.activeScene(), 1) << c.name;
         EXPECT_EQ(h.state().GetCurrentState(), State::Start) << c.name;
@@ -241,16 +238,16 @@ TEST(UIFades, FadeInOnEnableAndOnRequestFadeOutOnlyOnRequest) {
     UIFadeOut& out = o.AddComponent<UIFadeOut>();
     out.fadeOutAlpha = 0.1f;
     o.SetActive(true);
-    h.Frames(20);
+    Frames(h.engine, 20);
     EXPECT_FLOAT_EQ(img.color.a, 0.5f);
     o.SetActive(false);
     o.SetActive(true);
-    h.Frames(20);
+    Frames(h.engine, 20);
     EXPECT_FLOAT_EQ(img.color.a, 0.5f) << "enabling the fade-out does nothing by itself";
     (*rt::UiActions::Find("UIFadeOut.FadeOut"))(o);
-    h.Frames(20);
+    Frames(h.engine, 20);
     EXPECT_FLOAT_EQ(img.color.a, 0.1f);
     (*rt::UiActions::Find("UIFadeIn.FadeIn"))(o);
-    h.Frames(20);
+    Frames(h.engine, 20);
     EXPECT_FLOAT_EQ(img.color.a, 0.5f);
 }

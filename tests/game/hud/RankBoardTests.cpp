@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -21,12 +22,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+using testkit::Frames;
+
 using namespace Orvo;
 using Entity::Character::States::CharacterColorHandler;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// A level with `n` characters "A", "B", … (area creator, win/lose handler, an idle colour handler) and the
 /// board with its rows made from content/templates/rank_row.json.
@@ -61,13 +62,9 @@ struct Board {
             board->uiRankPrefab = e.Get<rt::ContentStore>().LoadTemplate("rank_row");
         });
         engine.LoadSceneNow(1);
-        Frames(1);
+        Frames(engine, 1);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kDt);
-    }
     /// Reports a share for character i, as the areas manager does after measuring it.
     void Share(int i, float percent) {
         AreaData& d = areas->areaDatas[size_t(i)];
@@ -110,7 +107,7 @@ constexpr int kGlideFrames = 47; // 0.75 s, then the frame that snaps
 TEST(UIRankManager, RowsSortByShareStablyAndGlideIntoTheirSlots) {
     Board b;
     ASSERT_EQ(b.board->uiRanks.size(), 4u);
-    b.Frames(kGlideFrames);
+    Frames(b.engine, kGlideFrames);
     EXPECT_EQ(b.Order(), "ABCD") << "equal shares keep registration order";
     EXPECT_EQ(b.Slot(0), (rt::Vec2{0, 55}));
     EXPECT_EQ(b.Slot(3), (rt::Vec2{0, -5}));
@@ -119,9 +116,9 @@ TEST(UIRankManager, RowsSortByShareStablyAndGlideIntoTheirSlots) {
 
     b.Share(0, 10), b.Share(1, 30), b.Share(2, 30), b.Share(3, 5);
     EXPECT_EQ(b.Order(), "BCAD");
-    b.Frames(kGlideFrames - 1);
+    Frames(b.engine, kGlideFrames - 1);
     EXPECT_TRUE(b.board->shouldShort) << "still gliding before the snap frame";
-    b.Frames(1);
+    Frames(b.engine, 1);
     EXPECT_FALSE(b.board->shouldShort);
     struct Case {
         int row;
@@ -132,7 +129,7 @@ TEST(UIRankManager, RowsSortByShareStablyAndGlideIntoTheirSlots) {
 
     // Text with one decimal; the bar is full at 50 % and beyond.
     b.Share(0, 12.345f), b.Share(1, 60), b.Share(2, 25), b.Share(3, 0);
-    b.Frames(1);
+    Frames(b.engine, 1);
     EXPECT_EQ(b.Label(0), "12.3%");
     EXPECT_EQ(b.Label(3), "0.0%");
     EXPECT_EQ(b.Label(1), "60.0%");
@@ -144,31 +141,31 @@ TEST(UIRankManager, RowsSortByShareStablyAndGlideIntoTheirSlots) {
 
 TEST(UIRankManager, ANewShareDuringAGlideRestartsItFromWhereTheRowsAre) {
     Board b(2);
-    b.Frames(kGlideFrames);
-    b.Share(1, 20); // B moves up from the second slot, A down
-    b.Frames(18);   // 0.3 s: 40 % of the way
+    Frames(b.engine, kGlideFrames);
+    b.Share(1, 20);       // B moves up from the second slot, A down
+    Frames(b.engine, 18); // 0.3 s: 40 % of the way
     EXPECT_NEAR(b.Slot(1).y, 35 + 20 * 0.4f, 1e-3f);
     const float from = b.Slot(1).y;
     b.Share(1, 21);
-    b.Frames(18);
+    Frames(b.engine, 18);
     EXPECT_NEAR(b.Slot(1).y, from + (55 - from) * 0.4f, 1e-3f) << "the second glide starts afresh";
-    b.Frames(kGlideFrames - 18);
+    Frames(b.engine, kGlideFrames - 18);
     EXPECT_EQ(b.Slot(1), (rt::Vec2{0, 55}));
 }
 
 TEST(UIRankManager, AnEliminatedRowLeavesAndTheGapClosesAtTheNextUpdate) {
     Board b;
     b.Share(0, 40), b.Share(1, 30), b.Share(2, 20), b.Share(3, 10);
-    b.Frames(kGlideFrames);
+    Frames(b.engine, kGlideFrames);
     rt::Ref<UIRank> second = b.Row(1);
     b.Eliminate(1);
-    b.Frames(kGlideFrames);
+    Frames(b.engine, kGlideFrames);
     EXPECT_FALSE(second) << "the row's object is destroyed";
     ASSERT_EQ(b.board->uiRanks.size(), 3u);
     EXPECT_EQ(b.Slot(2), (rt::Vec2{0, 15})) << "third place keeps its slot until the next share update";
 
     b.Share(3, 11);
-    b.Frames(kGlideFrames);
+    Frames(b.engine, kGlideFrames);
     EXPECT_EQ(b.Order(), "ACD");
     EXPECT_EQ(b.Slot(0), (rt::Vec2{0, 55}));
     EXPECT_EQ(b.Slot(2), (rt::Vec2{0, 35}));
@@ -178,13 +175,13 @@ TEST(UIRankManager, AnEliminatedRowLeavesAndTheGapClosesAtTheNextUpdate) {
 TEST(UIRankManager, ARowMovingUpIsDrawnOverTheRowsItPasses) {
     Board b;
     b.Share(0, 10), b.Share(1, 40), b.Share(2, 30), b.Share(3, 20);
-    b.Frames(kGlideFrames);
+    Frames(b.engine, kGlideFrames);
     b.Share(0, 35); // A, the first row made, passes C and D
     EXPECT_EQ(b.Order(), "BACD");
     const std::string drawn = b.DrawOrder();
     EXPECT_GT(drawn.find('A'), drawn.find('C')) << drawn;
     EXPECT_GT(drawn.find('A'), drawn.find('D')) << drawn;
-    b.Frames(kGlideFrames / 2);
+    Frames(b.engine, kGlideFrames / 2);
     EXPECT_GT(b.Slot(0).y, -5.0f) << "mid-glide";
     EXPECT_LT(b.Slot(0).y, 35.0f) << "mid-glide";
 }
@@ -194,10 +191,10 @@ TEST(UIRankManager, AtTheEndTheRowsLeftCloseUpFromTheTopSlot) {
     for (Core::State end : {Core::State::Win, Core::State::Fail}) {
         Board b(2);
         b.Share(0, 20), b.Share(1, 30);
-        b.Frames(kGlideFrames);
+        Frames(b.engine, kGlideFrames);
         b.engine.FindObjectOfType<Core::StateHandler>()->SetState(end);
         b.Eliminate(1);
-        b.Frames(kGlideFrames);
+        Frames(b.engine, kGlideFrames);
         ASSERT_EQ(b.board->uiRanks.size(), 1u);
         EXPECT_EQ(b.Slot(0), (rt::Vec2{0, 55})) << "the remaining row is in the top slot";
     }
@@ -222,7 +219,7 @@ TEST(UIRankManager, ShareThatIsNotANumberSortsLastAndAFifthRowGetsASlotBelow) {
     Board b(5);
     b.Share(0, NAN), b.Share(1, 5), b.Share(2, 15), b.Share(3, 10), b.Share(4, 1);
     EXPECT_EQ(b.Order(), "CDBEA");
-    b.Frames(kGlideFrames);
+    Frames(b.engine, kGlideFrames);
     EXPECT_EQ(b.Slot(0), (rt::Vec2{0, -25})) << "the slots continue 20 apart";
     EXPECT_EQ(b.Slot(4), (rt::Vec2{0, -5}));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/characters/PlayerMovement.h"
 #include "platform/assets/Content.h"
@@ -12,11 +13,12 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
 
+using testkit::Frames;
+using testkit::kFrameTime;
+
 using namespace rt;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 struct Level {
     Engine engine{1};
@@ -25,10 +27,6 @@ struct Level {
         engine.Get<PhysicsWorld>().LoadSettings(testkit::ContentDir() + "/physics.json");
         Content::UseForScenes(engine);
         engine.LoadSceneNow(1);
-    }
-    void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(dt);
     }
     bool Shown(const char* path) {
         GameObject* o = engine.FindByPath(path);
@@ -52,27 +50,27 @@ TEST(PausePanel, PausesWhoeverAsksAndOnlyTheOverlayResumes) {
     Level level;
     UiSystem& ui = level.engine.Get<UiSystem>();
     GamePause& pause = level.engine.Get<GamePause>();
-    level.Frames(5);
+    Frames(level.engine, 5);
     EXPECT_FALSE(level.Shown("/Canvas/PausePanel/PauseButton")) << "no pause button before play";
     ASSERT_TRUE(ui.PressButton("StartButton"));
-    level.Frames(30);
+    Frames(level.engine, 30);
     ASSERT_TRUE(level.Shown("/Canvas/PausePanel/PauseButton"));
 
     // The player runs; the corner button pauses.
     level.engine.FindObjectOfType<Joystick>()->SetInput({1, 0});
-    level.Frames(30);
+    Frames(level.engine, 30);
     ASSERT_TRUE(ui.PressButton("PauseButton"));
     EXPECT_TRUE(pause.paused());
     EXPECT_TRUE(level.Shown("/Canvas/PausePanel/Overlay"));
 
     // Ten seconds of paused frames, some of them long (a hidden page's first frame back): nothing moves.
     auto& counter = level.engine.CreateObject("Counter").AddComponent<Counter>();
-    level.Frames(1);
+    Frames(level.engine, 1);
     const double time = level.engine.time.time;
     const long long frame = level.engine.time.frameCount;
     const Vec3 at = level.Player();
-    level.Frames(590);
-    level.Frames(5, 2.0f);
+    Frames(level.engine, 590);
+    Frames(level.engine, 5, 2.0f);
     EXPECT_EQ(level.engine.time.time, time);
     EXPECT_EQ(level.engine.time.frameCount, frame);
     EXPECT_EQ(level.Player(), at);
@@ -80,27 +78,27 @@ TEST(PausePanel, PausesWhoeverAsksAndOnlyTheOverlayResumes) {
 
     // Pausing again changes nothing; another pause source while paused still needs the tap.
     pause.Pause();
-    level.Frames(3);
+    Frames(level.engine, 3);
     EXPECT_TRUE(level.Shown("/Canvas/PausePanel/Overlay"));
 
     // The tap on the overlay resumes: the next frame is one ordinary frame, with no physics steps owed.
     ASSERT_TRUE(ui.PressButton("Overlay"));
     EXPECT_FALSE(pause.paused());
     EXPECT_FALSE(level.Shown("/Canvas/PausePanel/Overlay"));
-    level.Frames(1);
-    EXPECT_NEAR(level.engine.time.time - time, kFrame, 1e-6);
+    Frames(level.engine, 1);
+    EXPECT_NEAR(level.engine.time.time - time, kFrameTime, 1e-6);
     EXPECT_LE(counter.fixed, 1);
     EXPECT_EQ(counter.updates, 1);
-    level.Frames(30);
+    Frames(level.engine, 30);
     EXPECT_NE(level.Player(), at) << "play goes on";
 }
 
 TEST(PausePanel, APauseFromOutsideLetsGoOfTheJoystick) {
     Level level;
     UiSystem& ui = level.engine.Get<UiSystem>();
-    level.Frames(5);
+    Frames(level.engine, 5);
     ui.PressButton("StartButton");
-    level.Frames(5);
+    Frames(level.engine, 5);
     ui.PointerDown({300, 300});
     ui.PointerMove({400, 300});
     ASSERT_TRUE(ui.joystickActive());

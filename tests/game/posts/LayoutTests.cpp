@@ -6,6 +6,7 @@
 #include <set>
 
 #include "PostFixtures.h"
+#include "common/Frames.h"
 #include "game/core/SaveSystem.h"
 #include "game/posts/ManualWrapperOrder.h"
 #include "game/posts/WrapperGenerator.h"
@@ -174,7 +175,7 @@ TEST(WrapperGenerator, PlacesNamedPostsUnderItselfAndAnnouncesOnce) {
     });
     manager.OnWrappersCollected.Subscribe(nullptr, [&](float area) { total = area; });
 
-    engine.Frame(1.0f / 60);
+    engine.Frame(testkit::kFrameTime);
     auto expected = gen.wrapperOrders[0]->GetOrder({3, 0, 0}, gen.xMinMax, gen.zMinMax);
     ASSERT_EQ(announced, 1);
     ASSERT_EQ(manager.allWrappers.size(), expected.size());
@@ -185,7 +186,7 @@ TEST(WrapperGenerator, PlacesNamedPostsUnderItselfAndAnnouncesOnce) {
         EXPECT_EQ(w->transform().parent(), &field.transform());
     }
     EXPECT_FLOAT_EQ(total, 15.0f * 20.0f) << "bounding box of x −9…6 and z −11…9";
-    engine.Frame(1.0f / 60);
+    engine.Frame(testkit::kFrameTime);
     EXPECT_EQ(announced, 1);
 }
 

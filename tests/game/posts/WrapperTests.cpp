@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "PostFixtures.h"
+#include "common/Frames.h"
 #include "game/presentation/ModelLoader.h"
 #include "game/rope/CharacterWrapperHandler.h"
 #include "platform/tween/TweenRunner.h"
+
+using testkit::kFrameTime;
 
 using namespace Orvo;
 using posts_test::MakeAtlas;
@@ -13,13 +16,11 @@ using posts_test::MakePost;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-
 struct PostWorld {
     rt::Engine engine{3};
     void Seconds(float s) {
-        for (int i = 0, n = int(s / kDt + 0.5f); i < n; ++i)
-            engine.Frame(kDt);
+        for (int i = 0, n = int(s / kFrameTime + 0.5f); i < n; ++i)
+            engine.Frame(kFrameTime);
     }
     CharacterWrapperHandler& Character(const AtlasHolderPtr& atlas) {
         auto& h = engine.CreateObject("Character").AddComponent<CharacterWrapperHandler>();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "common/Frames.h"
 #include "game/core/SaveSystem.h"
 #include "game/posts/PostFixtures.h"
 #include "game/presentation/AssetRequester.h"
@@ -21,12 +22,12 @@
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 
+using testkit::Frames;
+
 using namespace Orvo;
 using Entity::Character::States::CharacterColorHandler;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 /// An engine on a scratch content folder holding a two-part model template.
 struct World {
@@ -47,10 +48,6 @@ struct World {
         engine.CreateObject("Assets").AddComponent<AssetRequester>();
     }
     ~World() { std::filesystem::remove_all(root); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kDt);
-    }
     static std::shared_ptr<Entity::CharacterModelAsset> ModelAsset(const std::string& id) {
         auto m = std::make_shared<Entity::CharacterModelAsset>();
         m->model.id = id;
@@ -79,9 +76,9 @@ TEST(ColorHolder, EachCharacterTakesTheNextDistinctColourOneFrameLater) {
     for (auto* h : handlers)
         h->OnAtlasChoosed.Subscribe(nullptr, [&](AtlasHolderPtr a) { announced.push_back(a); });
 
-    w.Frames(1);
+    Frames(w.engine, 1);
     EXPECT_TRUE(announced.empty()) << "the colour event comes one frame after the first";
-    w.Frames(1);
+    Frames(w.engine, 1);
     ASSERT_EQ(announced.size(), 3u);
     const auto& shuffled = Entity::Managers::ColorHolder::Atlases();
     for (int i = 0; i < 3; ++i)
@@ -102,7 +99,7 @@ TEST(ModelLoader, TenRequestsStartOneLoadAndEveryHolderGetsTheModel) {
         loader.SelectModel(asset);
     }
     EXPECT_EQ(w.engine.Get<rt::AssetStore>().LoadsStarted(), 1);
-    w.Frames(3);
+    Frames(w.engine, 3);
     EXPECT_EQ(received, std::vector<int>(10, 1));
     for (int i = 0; i < 10; ++i)
         EXPECT_NE(w.engine.FindByPath("/Holder" + std::to_string(i) + "/Figure"), nullptr) << i;
@@ -128,12 +125,12 @@ TEST(CharacterColorChanger, ColourAndModelInEitherOrderEndWithTheColourOnEveryPa
         w.engine.EndBuild();
         if (modelFirst) {
             loader.SelectModel(asset);
-            w.Frames(3);
+            Frames(w.engine, 3);
             colour.OnAtlasChoosed.Raise(red);
         } else {
             colour.OnAtlasChoosed.Raise(red);
             loader.SelectModel(asset);
-            w.Frames(3);
+            Frames(w.engine, 3);
         }
         for (const char* part : {"/Character/Model/Figure/Body", "/Character/Model/Figure/Head"}) {
             auto* r = w.engine.FindByPath(part)->GetComponent<rt::MeshRenderer>();
@@ -153,7 +150,7 @@ TEST(AssetRequester, ARestartReleasesTheFlaggedThemeAndReusesTheModel) {
               AssetRequestResultType::LoadStarted);
     EXPECT_EQ(requester->LoadAsset({"models/figure"}, false).assetRequestResultType,
               AssetRequestResultType::IsLoading);
-    w.Frames(3);
+    Frames(w.engine, 3);
     auto& store = w.engine.Get<rt::AssetStore>();
     EXPECT_EQ(store.LoadsStarted(), 2);
     requester->ReleaseUnwanted();

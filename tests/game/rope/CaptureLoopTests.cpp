@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -27,8 +28,6 @@ namespace {
 
 using namespace rt;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct Level {
     Engine engine{7};
     Joystick* stick = nullptr;
@@ -49,8 +48,7 @@ struct Level {
     }
     void Run(float seconds, Vec2 input = {}) {
         stick->SetInput(input);
-        for (int i = 0, n = int(seconds * 60 + 0.5f); i < n; ++i)
-            engine.Frame(kFrame);
+        testkit::Seconds(engine, seconds);
     }
     float PlayerArea() const {
         auto* manager = Orvo::AreasManager::Instance();

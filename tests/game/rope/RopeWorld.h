@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -175,8 +176,8 @@ public:
         return m;
     }
 
-    /// One frame of 1/60 s.
-    void Step(int frames = 1) { Frames(frames, 1.0f / 60.0f); }
+    /// Frames of the kit's frame time.
+    void Step(int frames = 1) { Frames(frames); }
 
     /// Moves the character to `target` in steps of at most `step`, one frame per step, facing the way it
     /// goes.

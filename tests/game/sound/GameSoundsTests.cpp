@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/Frames.h"
 #include "game/sound/GameSounds.h"
 
 using Orvo::GameSounds;
@@ -32,7 +33,7 @@ TEST(GameSounds, TheChimeRisesWithTheShareWonUpToAnOctave) {
 
 TEST(SoundRateLimit, APostCaughtEveryFrameTicksOncePerIntervalAndAPauseLetsTheNextThroughAtOnce) {
     SoundRateLimit limit(0.09f);
-    const float frame = 1.0f / 60.0f;
+    const float frame = testkit::kFrameTime;
     int ticks = 0;
     for (int i = 0; i < 60; ++i) {
         limit.Tick(frame);

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Frames.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/AnimatorRunner.h"
 #include "platform/runtime/Engine.h"
+
+using testkit::Frames;
 
 using namespace rt;
 
@@ -17,7 +20,6 @@ namespace {
 
 using Path = AnimationChannel::Path;
 using Interp = AnimationChannel::Interpolation;
-constexpr float kFrame = 1.0f / 60.0f;
 
 AnimationChannel Channel(std::string node, Path path, std::vector<float> times, std::vector<float> values,
                          Interp interp = Interp::Linear) {
@@ -62,15 +64,11 @@ struct AnimatorTest : ::testing::Test {
                            Hold("cut", {0, 0, 2}, 0.5f), Hold("fall", {0, -1, 0}, 1),
                            Hold("win", {0, 2, 0}, 1), Hold("lose", {0, -2, 0}, 1)});
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
     /// Frames until the animator settles in `state` (at most two seconds); false if it never does.
     bool SettleIn(std::string_view state) {
         for (int i = 0; i < 120; ++i) {
             if (animator.CurrentStateName() == state && !animator.IsInTransition()) return true;
-            Frames(1);
+            Frames(engine, 1);
         }
         return false;
     }
@@ -131,20 +129,20 @@ TEST_F(AnimatorTest, ClipPlaysOntoTheNodeOfItsName) {
     clip->channels.push_back(Channel("NoSuchNode", Path::Translation, {0, 1}, {5, 5, 5, 6, 6, 6}));
     clip->RecalculateDuration();
     animator.SetClips({clip});
-    Frames(15); // 0.25 s
+    Frames(engine, 15); // 0.25 s
     EXPECT_NEAR(Hips().y, 0.25f, 1e-3f);
     EXPECT_EQ(arm.transform().localScale(), Vec3::One());
-    Frames(18); // 0.55 s
+    Frames(engine, 18); // 0.55 s
     EXPECT_EQ(arm.transform().localScale(), Vec3(3, 3, 3));
-    Frames(33); // 1.1 s: idle loops
+    Frames(engine, 33); // 1.1 s: idle loops
     EXPECT_NEAR(Hips().y, 0.1f, 1e-3f);
 }
 
 TEST_F(AnimatorTest, SpeedThresholdSwitchesBetweenIdleAndRun) {
-    Frames(1);
+    Frames(engine, 1);
     EXPECT_EQ(animator.CurrentStateName(), "idle");
     animator.SetFloat("Speed", 0.05f);
-    Frames(10);
+    Frames(engine, 10);
     EXPECT_EQ(animator.CurrentStateName(), "idle");
     EXPECT_FALSE(animator.IsInTransition());
     animator.SetFloat("Speed", 4.0f); // squared speed of a running character
@@ -157,10 +155,10 @@ TEST_F(AnimatorTest, SpeedThresholdSwitchesBetweenIdleAndRun) {
 }
 
 TEST_F(AnimatorTest, TriggerTakesItsTransitionOnceAndIsConsumed) {
-    Frames(1);
+    Frames(engine, 1);
     animator.SetTrigger("Cut");
     EXPECT_TRUE(animator.GetBool("Cut"));
-    Frames(1);
+    Frames(engine, 1);
     EXPECT_EQ(animator.NextStateName(), "cut");
     EXPECT_FALSE(animator.GetBool("Cut"));
     int entries = 0;
@@ -170,7 +168,7 @@ TEST_F(AnimatorTest, TriggerTakesItsTransitionOnceAndIsConsumed) {
             animator.IsInTransition() ? animator.NextStateName() : animator.CurrentStateName();
         if (heading == "cut" && last != "cut") ++entries;
         last = heading;
-        Frames(1);
+        Frames(engine, 1);
     }
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(animator.CurrentStateName(), "idle");
@@ -180,7 +178,7 @@ TEST_F(AnimatorTest, TriggerTakesItsTransitionOnceAndIsConsumed) {
     ASSERT_TRUE(SettleIn("fall"));
     animator.SetTrigger("Fall");
     animator.SetTrigger("Cut");
-    Frames(60);
+    Frames(engine, 60);
     EXPECT_EQ(animator.CurrentStateName(), "fall");
     EXPECT_FALSE(animator.IsInTransition());
     EXPECT_EQ(Hips(), Vec3(0, -1, 0));
@@ -189,19 +187,19 @@ TEST_F(AnimatorTest, TriggerTakesItsTransitionOnceAndIsConsumed) {
 }
 
 TEST_F(AnimatorTest, CrossFadeBlendsTheOutgoingAndIncomingPoses) {
-    Frames(1);
+    Frames(engine, 1);
     animator.SetFloat("Speed", 4.0f);
-    Frames(1); // the fade to run starts here, 0.15 s = 9 frames
+    Frames(engine, 1); // the fade to run starts here, 0.15 s = 9 frames
     ASSERT_TRUE(animator.IsInTransition());
-    Frames(4);
+    Frames(engine, 4);
     float w = 4.0f / 9.0f;
     EXPECT_NEAR(Hips().x, w, 1e-3f);
     EXPECT_NEAR(Quat::Angle(arm.transform().localRotation(), Quat::Identity()), 90 * w, 0.05f);
 
     // Cut short by a fall, the next fade starts from the pose reached, not from either clip.
     animator.SetTrigger("Fall");
-    Frames(1); // the fall's fade (0.1 s = 6 frames) starts
-    Frames(1);
+    Frames(engine, 1); // the fall's fade (0.1 s = 6 frames) starts
+    Frames(engine, 1);
     Vec3 expected = Vec3::Lerp({w, 0, 0}, {0, -1, 0}, 1.0f / 6.0f);
     EXPECT_NEAR((Hips() - expected).Magnitude(), 0, 1e-3f);
     ASSERT_TRUE(SettleIn("fall"));
@@ -210,13 +208,13 @@ TEST_F(AnimatorTest, CrossFadeBlendsTheOutgoingAndIncomingPoses) {
 
 TEST_F(AnimatorTest, DestroyedNodesAndAnimatorsAreLeftAlone) {
     animator.SetFloat("Speed", 4.0f);
-    Frames(5);
+    Frames(engine, 5);
     engine.Destroy(arm); // the run clip animates it; the animator must not write there again
-    Frames(30);
+    Frames(engine, 30);
     EXPECT_EQ(animator.CurrentStateName(), "run");
     EXPECT_EQ(engine.Get<AnimatorRunner>().Count(), 1u);
     engine.Destroy(model);
-    Frames(2);
+    Frames(engine, 2);
     EXPECT_EQ(engine.Get<AnimatorRunner>().Count(), 0u);
 }
 

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
 #include "platform/app/AppOptions.h"
@@ -340,7 +341,7 @@ template <class F> void RunHeadless(F&& setup, long long frames = -1) {
     rt::Session s(o);
     std::string error;
     ASSERT_TRUE(s.Start(error)) << error;
-    while (s.Step(1.0f / 60.0f)) {
+    while (s.Step(testkit::kFrameTime)) {
     }
     ASSERT_EQ(s.failed(), "");
     ASSERT_TRUE(s.Finish(error)) << error;
@@ -456,7 +457,7 @@ TEST(Session, AKilledRunLeavesARecordingThatReplays) {
         std::string error;
         if (!s.Start(error)) _exit(3);
         for (int i = 0; i < 239; ++i) // killed in the last frame, before Finish
-            s.Step(1.0f / 60.0f);
+            s.Step(testkit::kFrameTime);
         raise(SIGKILL);
     }
     int status = 0;
@@ -506,7 +507,7 @@ TEST(Session, AFailedRecordingWriteStopsTheRun) {
         std::string error;
         if (!s.Start(error)) _exit(3);
         long long frames = 0;
-        while (s.Step(1.0f / 60.0f))
+        while (s.Step(testkit::kFrameTime))
             ++frames;
         const bool stopped =
             frames < 300 && s.failed() == recorded.string() + ": cannot be written (File too large)";

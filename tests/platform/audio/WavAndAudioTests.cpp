@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/WavFile.h"
 #include "platform/runtime/Engine.h"
@@ -15,19 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempPath(const std::string& name) {
-    return fs::temp_directory_path() /
-           ("lassoland-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            name);
-}
-
 std::vector<uint8_t> Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(WavFile, WrittenSamplesReadBackClampedAndRounded) {
-    fs::path path = TempPath(".wav");
+    testkit::TempFolder folder{"lassoland-audio"};
+    fs::path path = folder.path / "sound.wav";
     rt::WavWriter writer;
     std::string error;
     ASSERT_TRUE(writer.Open(path.string(), 48000, error)) << error;
@@ -43,11 +39,11 @@ TEST(WavFile, WrittenSamplesReadBackClampedAndRounded) {
     const float expected[] = {0.0f, 0.5f, -0.5f, 32767 / 32768.0f, -32767 / 32768.0f};
     for (size_t i = 0; i < 10; ++i)
         EXPECT_NEAR(clip.samples[i], expected[i % 5], 1.0f / 32768) << i;
-    fs::remove(path);
 }
 
 TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
-    fs::path path = TempPath(".wav");
+    testkit::TempFolder folder{"lassoland-audio"};
+    fs::path path = folder.path / "sound.wav";
     {
         rt::WavWriter writer;
         std::string error;
@@ -57,7 +53,6 @@ TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
         ASSERT_TRUE(writer.Close(error));
     }
     const std::vector<uint8_t> good = Bytes(path);
-    fs::remove(path);
     auto with = [&](size_t at, std::vector<uint8_t> patch) {
         std::vector<uint8_t> b = good;
         std::copy(patch.begin(), patch.end(), b.begin() + std::ptrdiff_t(at));
@@ -84,7 +79,8 @@ TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
 }
 
 TEST(Audio, ClipsComeFromAFolderAndADamagedOneIsAnErrorNamingIt) {
-    fs::path dir = TempPath("-sounds");
+    testkit::TempFolder folder{"lassoland-audio"};
+    fs::path dir = folder.path / "sounds";
     fs::create_directories(dir);
     rt::Engine engine(1);
     rt::Audio& audio = engine.Get<rt::Audio>();
@@ -102,7 +98,6 @@ TEST(Audio, ClipsComeFromAFolderAndADamagedOneIsAnErrorNamingIt) {
     std::ofstream(dir / "snap.wav") << "not a sound";
     EXPECT_FALSE(audio.LoadClips(dir.string(), error));
     EXPECT_NE(error.find("snap.wav"), std::string::npos) << error;
-    fs::remove_all(dir);
 }
 
 TEST(Audio, OnlyAHeardBackEndStartsSoundsAndMuteStopsThem) {
@@ -113,7 +108,8 @@ TEST(Audio, OnlyAHeardBackEndStartsSoundsAndMuteStopsThem) {
     EXPECT_EQ(audio.PlayCount(), 0) << "no back end: nothing is heard, nothing piles up";
     EXPECT_EQ(audio.mixer().ActiveVoices(), 0);
 
-    fs::path path = TempPath(".wav");
+    testkit::TempFolder folder{"lassoland-audio"};
+    fs::path path = folder.path / "sound.wav";
     std::string error;
     audio.SetBackend(rt::MakeWavAudioBackend(path.string(), error));
     audio.Play("beep");
@@ -134,7 +130,6 @@ TEST(Audio, OnlyAHeardBackEndStartsSoundsAndMuteStopsThem) {
     EXPECT_NEAR(out.samples[4799], 0.5f, 1e-3f);
     EXPECT_EQ(out.samples[4800], 0.0f);
     EXPECT_EQ(out.samples[9599], 0.0f) << "muted";
-    fs::remove(path);
 
     EXPECT_FALSE(rt::MakeWavAudioBackend((fs::temp_directory_path() / "no/such/dir/x.wav").string(), error));
     EXPECT_NE(error.find("cannot be written"), std::string::npos);

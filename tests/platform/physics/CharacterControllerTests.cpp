@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Frames.h"
 #include "common/TestWorld.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Layers.h"
+
+using testkit::kFrameTime;
 
 using namespace rt;
 using testkit::TestWorld;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 const float kFeet = TestWorld::kGroundTop;
 
 struct HitRecorder : Component {
@@ -51,7 +53,7 @@ TEST(CharacterController, SlidesAroundAPost) {
     // Straight along +x, slightly off the post's centre line: pushed sideways, then past it.
     float minGap = 1e9f;
     for (int i = 0; i < 120; ++i) {
-        character.Move({5.0f * kDt, 0, 0});
+        character.Move({5.0f * kFrameTime, 0, 0});
         minGap = std::min(minGap,
                           HorizontalDistance(character.transform().position(), post.transform().position()));
     }
@@ -68,7 +70,7 @@ TEST(CharacterController, HeadOnIntoAPostStops) {
     w.Post({0, 0, 0}, 0.3f);
     auto& c = w.Character({-3, kFeet, 0});
     for (int i = 0; i < 120; ++i)
-        c.Move({5.0f * kDt, 0, 0});
+        c.Move({5.0f * kFrameTime, 0, 0});
     EXPECT_NEAR(c.transform().position().x, -0.8f, 1e-3f);
     EXPECT_NEAR(c.transform().position().z, 0, 1e-4f);
     EXPECT_NEAR(c.velocity().x, 0, 1e-2f);
@@ -84,7 +86,7 @@ TEST(CharacterController, IgnoreCollisionPassesOneCollider) {
     Physics::IgnoreCollision(c, first);
     EXPECT_TRUE(Physics::GetIgnoreCollision(first, c));
     for (int i = 0; i < 200; ++i)
-        c.Move({5.0f * kDt, 0, 0});
+        c.Move({5.0f * kFrameTime, 0, 0});
     EXPECT_NEAR(c.transform().position().x, 4 - 0.8f, 1e-3f) << "passed the first, stopped by the second";
     Physics::IgnoreCollision(c, first, false);
     EXPECT_FALSE(Physics::GetIgnoreCollision(c, first));
@@ -115,7 +117,7 @@ TEST(CharacterController, ClimbsStepsUpToStepOffset) {
         auto& c = w.Character({0, kFeet, 0});
         c.stepOffset = 0.3f;
         for (int i = 0; i < 30; ++i)
-            c.Move({4.0f * kDt, -0.1f * kDt, 0});
+            c.Move({4.0f * kFrameTime, -0.1f * kFrameTime, 0});
         Vec3 p = c.transform().position();
         if (k.climbs) {
             EXPECT_GT(p.x, 1.5f) << k.stepHeight;
@@ -134,7 +136,7 @@ TEST(CharacterController, LayersThatDoNotMeetDoNotBlock) {
     w.Box({0, 0, 0}, {1, 3, 4}, {}, 0);
     auto& c = w.Character({-3, kFeet, 0});
     for (int i = 0; i < 60; ++i)
-        c.Move({5.0f * kDt, 0, 0});
+        c.Move({5.0f * kFrameTime, 0, 0});
     EXPECT_NEAR(c.transform().position().x, 2.0f, 1e-3f);
 }
 
@@ -146,7 +148,7 @@ TEST(CharacterController, SameMovesGiveTheSameResultBitForBit) {
             w.Post({float(i % 5) * 1.7f - 3, 0, float(i / 5) * 1.7f - 2});
         auto& c = w.Character({-6, kFeet, 0.3f});
         for (int i = 0; i < 300; ++i)
-            c.Move(Vec3{std::cos(float(i) * 0.05f), -0.2f, std::sin(float(i) * 0.03f)} * (6 * kDt));
+            c.Move(Vec3{std::cos(float(i) * 0.05f), -0.2f, std::sin(float(i) * 0.03f)} * (6 * kFrameTime));
         return c.transform().position();
     };
     Vec3 a = run(), b = run();
@@ -159,7 +161,7 @@ TEST(CharacterController, StandardFieldLeavesRoomBetweenPostRows) {
     ASSERT_EQ(w.posts.size(), 16u);
     Vec3 start = c.transform().position();
     for (int i = 0; i < 60; ++i)
-        c.Move({6 * kDt, 0, 0});
+        c.Move({6 * kFrameTime, 0, 0});
     EXPECT_NEAR(c.transform().position().x - start.x, 6, 1e-3f) << "a free lane along x";
     EXPECT_TRUE(c.isGrounded());
 }

@@ -14,7 +14,7 @@ TEST(Destroy, ReadsAbsentAtOnceAndIsTornDownAtTheEndOfTheFrame) {
     rt::Ref<Probe> ref = &victim.AddComponent<Probe>(j, "V");
     rt::Ref<Probe> childRef = &e.CreateObject("VChild", &victim.transform()).AddComponent<Probe>(j, "VChild");
     rt::Ref<rt::GameObject> objRef = &victim;
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     j.Take();
     size_t objects = e.ObjectCount();
 
@@ -28,7 +28,7 @@ TEST(Destroy, ReadsAbsentAtOnceAndIsTornDownAtTheEndOfTheFrame) {
         EXPECT_EQ(e.FindByPath("V"), nullptr);
         e.Destroy(victim); // a second time changes nothing
     };
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(), (Lines{"K.FixedUpdate", "V.FixedUpdate", "VChild.FixedUpdate", "K.Update",
                                "K.LateUpdate", "V.OnDisable", "V.OnDestroy", "VChild.OnDisable",
                                "VChild.OnDestroy", "V.freed", "VChild.freed"}))
@@ -45,7 +45,7 @@ TEST(Destroy, ComponentAloneLeavesItsObject) {
     e.Destroy(p);
     EXPECT_FALSE(ref);
     EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(), (Lines{"P.Awake", "P.OnEnable", "P.OnDisable", "P.OnDestroy", "P.freed"}))
         << "never started, never updated";
     EXPECT_TRUE(o.IsAlive());
@@ -63,14 +63,14 @@ TEST(Destroy, EachComponentIsTornDownOnceWhateverTheOrderOfDestroys) {
     Probe& l = loner.AddComponent<Probe>(j, "L");
     // A disabled component gets OnDestroy but no second OnDisable.
     l.SetEnabled(false);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     j.Take();
 
     e.Destroy(child); // the child first, then its parent in the same frame
     e.Destroy(parent);
     e.Destroy(l); // the component, then its object
     e.Destroy(loner);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     Lines got = j.Take();
     for (const char* line :
          {"P.OnDestroy", "C.OnDestroy", "C.OnDisable", "P.OnDisable", "L.OnDestroy", "C.freed"})
@@ -96,7 +96,7 @@ TEST(Destroy, OnDestroyMayDestroyMoreAndItIsFreedInTheSameFrame) {
     b.AddComponent<Probe>(j, "B");
     j.Take();
     e.Destroy(a);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(e.ObjectCount(), 0u);
     Lines got = j.Take();
     ASSERT_GE(got.size(), 6u);
@@ -112,7 +112,7 @@ TEST(Destroy, ComponentAddedToADestroyedObjectIsAbsentAndNeverRuns) {
     e.Destroy(o);
     rt::Ref<Probe> late = &o.AddComponent<Probe>(j, "Late");
     EXPECT_FALSE(late);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     Frames(e, 2);
     EXPECT_EQ(j.Take(), (Lines{"Late.freed"}));
     EXPECT_EQ(e.ObjectCount(), 0u);

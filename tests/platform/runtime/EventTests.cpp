@@ -82,7 +82,7 @@ TEST(Event, DestroyedOwnerIsNeverCalledEvenBeforeItIsFreed) {
     EXPECT_EQ(f.Raise(1), (Lines{"a1", "lambda1", "free1"}));
     f.engine.Destroy(c);
     EXPECT_EQ(f.Raise(2), (Lines{"a2", "free2"})) << "an owner-bound callback dies with its owner";
-    f.engine.Frame(kDt); // b and c are freed now
+    f.engine.Frame(kFrameTime); // b and c are freed now
     EXPECT_EQ(f.Raise(3), (Lines{"a3", "free3"}));
     f.ev.Unsubscribe(freeId);
     EXPECT_EQ(f.Raise(4), (Lines{"a4"}));
@@ -130,7 +130,7 @@ TEST(Event, UnsubscribeAfterAddressReuseRemovesTheLiveSubscription) {
     Listener* first = &f.Make("dead");
     f.ev.Subscribe(first, &Listener::On);
     f.engine.Destroy(first->gameObject());
-    f.engine.Frame(kDt);
+    f.engine.Frame(kFrameTime);
     Listener* again = nullptr;
     std::vector<rt::GameObject*> keep;
     for (int i = 0; i < 64 && !again; ++i) {

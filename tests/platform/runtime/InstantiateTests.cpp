@@ -82,7 +82,7 @@ TEST(Instantiate, CopiesCloneableComponentsAndRemapsReferencesIntoTheCopy) {
     // The original is untouched, and the two live apart.
     EXPECT_EQ(c.wheel.Get(), &w);
     e.Destroy(car);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_TRUE(cc->wheel);
     EXPECT_EQ(e.FindObjectsOfType<Car>().size(), 1u);
 }

@@ -37,10 +37,10 @@ TEST(Lifecycle, OneFrameRunsEveryPhaseInItsPlaceAndObjectsInCreationOrder) {
     e.CreateObject("B").AddComponent<Probe>(j, "B");
     EXPECT_EQ(j.Take(), (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable"})) << "at creation";
 
-    e.Frame(kDt); // 1/60 s: not yet a whole physics step
+    e.Frame(kFrameTime); // 1/60 s: not yet a whole physics step
     EXPECT_EQ(j.Take(), (Lines{"A.Start", "B.Start", "input", "A.Update", "B.Update", "tweens", "animators",
                                "A.LateUpdate", "B.LateUpdate", "render"}));
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(),
               (Lines{"A.FixedUpdate", "B.FixedUpdate", "physics", "input", "A.Update", "B.Update",
                      "A.routine", "tweens", "animators", "A.LateUpdate", "B.LateUpdate", "render"}));
@@ -54,7 +54,7 @@ TEST(Lifecycle, FixedStepsAreTwoHundredthsWithTheirOwnDeltaTime) {
     Frames(e, 60);
     EXPECT_EQ(p.fixedUpdates, 50) << "one second of 60 Hz frames holds 50 fixed steps";
     EXPECT_EQ(p.updates, 60);
-    EXPECT_FLOAT_EQ(p.lastDelta, kDt) << "Update sees the frame time";
+    EXPECT_FLOAT_EQ(p.lastDelta, kFrameTime) << "Update sees the frame time";
 
     struct Case {
         float frameSeconds;
@@ -91,12 +91,12 @@ TEST(Lifecycle, ComponentMadeDuringUpdateStartsNextFrameBeforeAnyUpdate) {
         self.onUpdate = nullptr;
         e.CreateObject("C").AddComponent<Probe>(j, "C");
     };
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(),
               (Lines{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable", "A.Start", "B.Start", "A.Update",
                      "C.Awake", "C.OnEnable", "B.Update", "A.LateUpdate", "B.LateUpdate"}))
         << "C neither updates nor starts in the frame it was made";
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(), (Lines{"C.Start", "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update",
                                "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}));
 }
@@ -127,7 +127,7 @@ TEST(Lifecycle, SceneBuildAwakesObjectsInFileOrderOnlyAfterAllExist) {
     EXPECT_EQ(j.Take(), (Lines{"built", "X.Awake", "X.sees Z", "X.OnEnable", "Y.Awake", "Y.OnEnable",
                                "YChild.Awake", "YChild.OnEnable", "Z.Awake", "Z.OnEnable"}))
         << "an inactive object is not awoken";
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     Lines frame = j.Take();
     EXPECT_EQ(Lines(frame.begin(), frame.begin() + 4),
               (Lines{"X.Start", "Y.Start", "YChild.Start", "Z.Start"}));
@@ -141,14 +141,14 @@ TEST(Lifecycle, EnableAndActiveSwitchesCallOnEnableAndOnDisableOnce) {
     rt::GameObject& parent = e.CreateObject("P");
     rt::GameObject& child = e.CreateObject("C", &parent.transform());
     Probe& p = child.AddComponent<Probe>(j, "C");
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     j.Take();
 
     parent.SetActive(false);
     parent.SetActive(false);
     child.SetActive(false); // already inactive in the hierarchy: no call
     EXPECT_EQ(j.Take(), (Lines{"C.OnDisable"}));
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_TRUE(j.Take().empty()) << "no hooks while inactive";
     parent.SetActive(true); // the child is still switched off itself
     EXPECT_TRUE(j.Take().empty());
@@ -158,7 +158,7 @@ TEST(Lifecycle, EnableAndActiveSwitchesCallOnEnableAndOnDisableOnce) {
     p.SetEnabled(false);
     p.SetEnabled(false);
     EXPECT_EQ(j.Take(), (Lines{"C.OnDisable"}));
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_TRUE(j.Take().empty()) << "a disabled component gets no Update";
     parent.SetActive(false);
     p.SetEnabled(true); // enabled while its object is inactive: OnEnable waits for activation
@@ -173,7 +173,7 @@ TEST(Lifecycle, InactiveAtCreationAwakesOnActivationAndStartsNextFrame) {
     rt::GameObject& o = e.CreateObject("O");
     o.SetActive(false);
     Probe& p = o.AddComponent<Probe>(j, "O");
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_TRUE(j.Take().empty());
     o.SetActive(true);
     EXPECT_EQ(j.Take(), (Lines{"O.Awake", "O.OnEnable"}));
@@ -181,11 +181,11 @@ TEST(Lifecycle, InactiveAtCreationAwakesOnActivationAndStartsNextFrame) {
     Probe& q = o.AddComponent<Probe>(j, "Q");
     q.SetEnabled(false);
     j.Take();
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take()[0], "O.Start");
     q.SetEnabled(true);
     j.Take();
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take()[0], "Q.Start");
     EXPECT_EQ(p.updates, 2);
 }
@@ -200,7 +200,7 @@ TEST(Lifecycle, SwitchesDuringAPassTakeEffectAtEachComponentsTurn) {
     rt::GameObject& holder = e.CreateObject("H");
     Probe& c = e.CreateObject("C").AddComponent<Probe>(j, "C");
     Probe& d = e.CreateObject("D").AddComponent<Probe>(j, "D");
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     a.SetEnabled(false);
     d.SetEnabled(false);
     j.Take();
@@ -211,7 +211,7 @@ TEST(Lifecycle, SwitchesDuringAPassTakeEffectAtEachComponentsTurn) {
         d.SetEnabled(true);  // after B: this pass
         c.SetEnabled(false); // after B: skipped in this pass
     };
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(), (Lines{"B.FixedUpdate", "C.FixedUpdate", "B.Update", "A.OnEnable", "D.OnEnable",
                                "C.OnDisable", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"}));
 
@@ -220,7 +220,7 @@ TEST(Lifecycle, SwitchesDuringAPassTakeEffectAtEachComponentsTurn) {
     c.SetEnabled(true);
     j.Take();
     d.transform().SetParent(&holder.transform());
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(), (Lines{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.Update", "B.Update",
                                "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}));
     d.transform().SetParent(nullptr);
@@ -228,7 +228,7 @@ TEST(Lifecycle, SwitchesDuringAPassTakeEffectAtEachComponentsTurn) {
         self.onUpdate = nullptr;
         e.Destroy(c.gameObject()); // destroyed behind B: no more hooks
     };
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(j.Take(), (Lines{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate", "A.Update",
                                "B.Update", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate",
                                "C.OnDisable", "C.OnDestroy", "C.freed"}));

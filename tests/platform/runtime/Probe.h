@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/Frames.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Time.h"
 
 namespace rt_test {
 
-constexpr float kDt = 1.0f / 60.0f;
+using testkit::Frames;
+using testkit::kFrameTime;
 
 /// Declare it before the engine: the engine's teardown still writes to it.
 struct Journal {
@@ -50,11 +52,6 @@ struct Probe : rt::Component {
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }
 };
-
-inline void Frames(rt::Engine& e, int n) {
-    for (int i = 0; i < n; ++i)
-        e.Frame(kDt);
-}
 
 using Lines = std::vector<std::string>;
 

@@ -43,7 +43,7 @@ TEST(Scene, LoadAtTheEndOfTheFrameReplacesAllButSurvivors) {
     rt::GameObject& kept = e.CreateObject("KeptChild", &keeper.transform());
     e.DontDestroyOnLoad(kept); // marks the whole hierarchy through its root
     rt::Ref<Probe> old = e.FindByPath("S1.a")->GetComponent<Probe>();
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     w.journal.Take();
 
     e.FindByPath("S1.a")->GetComponent<Probe>()->onUpdate = [&](Probe& self) {
@@ -51,7 +51,7 @@ TEST(Scene, LoadAtTheEndOfTheFrameReplacesAllButSurvivors) {
         e.LoadScene(2);
         EXPECT_TRUE(old) << "nothing goes before the end of the frame";
     };
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     Lines got = w.journal.Take();
     auto at = [&](const std::string& line) { return std::find(got.begin(), got.end(), line) - got.begin(); };
     EXPECT_LT(at("S1.b.LateUpdate"), at("S1.a.OnDestroy"));
@@ -63,7 +63,7 @@ TEST(Scene, LoadAtTheEndOfTheFrameReplacesAllButSurvivors) {
     EXPECT_EQ(e.FindByPath("Keeper/KeptChild"), &kept);
     EXPECT_EQ(keeper.scene(), -1);
 
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     got = w.journal.Take();
     EXPECT_EQ(Lines(got.begin(), got.begin() + 2), (Lines{"S2.a.Start", "S2.b.Start"}));
 }
@@ -76,7 +76,7 @@ TEST(Scene, DelayedRoutineOnASceneObjectScheduledJustBeforeAReloadNeverRuns) {
     Probe& ddol = survivor.AddComponent<Probe>(w.journal, "Survivor");
     e.DontDestroyOnLoad(survivor);
     int sceneRuns = 0, survivorRuns = 0;
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     e.FindByPath("S1.b")->GetComponent<Probe>()->onUpdate = [&](Probe& self) {
         self.onUpdate = nullptr;
         rt::StartCoroutine(self, Later(0.0f, sceneRuns)); // would be due next frame

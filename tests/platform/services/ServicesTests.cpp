@@ -4,12 +4,13 @@
 
 #include <cstdlib>
 
+#include "common/Frames.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Services.h"
 
-namespace {
+using testkit::kFrameTime;
 
-constexpr float kDt = 1.0f / 60.0f;
+namespace {
 
 struct Caller : rt::Component {
     int completions = 0;
@@ -34,7 +35,7 @@ TEST(Haptics, CountsOnlyImpactsRequestedWhileSwitchedOn) {
 TEST(SocialSdk, InitCompletesOnceOnTheNextFrame) {
     rt::Engine e;
     rt::SocialSdk& social = e.Get<rt::Services>().social();
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_FALSE(social.IsInitialized());
     int done = 0;
     social.Init([&] {
@@ -43,11 +44,11 @@ TEST(SocialSdk, InitCompletesOnceOnTheNextFrame) {
     });
     EXPECT_EQ(done, 0) << "never inside the call";
     EXPECT_FALSE(social.IsInitialized());
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(social.IsInitialized());
     for (int i = 0; i < 10; ++i)
-        e.Frame(kDt);
+        e.Frame(kFrameTime);
     EXPECT_EQ(done, 1) << "exactly once";
     EXPECT_EQ(social.ActivationCount(), 1);
 
@@ -63,9 +64,9 @@ TEST(SocialSdk, InitCompletesOnceOnTheNextFrame) {
     };
     int late = 0;
     e.CreateObject("Asker").AddComponent<Asker>().flag = &late;
-    e.Frame(kDt); // Start, Update asks
+    e.Frame(kFrameTime); // Start, Update asks
     EXPECT_EQ(late, 0);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(late, 1);
 }
 
@@ -83,7 +84,7 @@ TEST(SocialSdk, CompletionAfterTheCallerIsGoneSeesItAbsent) {
         if (caller) ++caller->completions;
     });
     e.LoadSceneNow(1); // a restart before the next frame frees the caller
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(sawCaller);
     EXPECT_EQ(e.FindObjectOfType<Caller>()->completions, 0);
@@ -99,7 +100,7 @@ TEST(Services, LiveWithTheEngineThroughSceneLoads) {
     s.analytics().Initialize();
     e.LoadSceneNow(1);
     e.LoadScene(2);
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(&e.Get<rt::Services>(), &s);
     EXPECT_EQ(s.settings().GetInt("level", 0), 4);
     EXPECT_FALSE(s.haptics().IsEnabled());
@@ -118,6 +119,6 @@ TEST(Services, StandInsAreSilentWithoutDebugLogging) {
     s.social().ActivateApp();
     s.analytics().Initialize();
     s.haptics().LightImpact();
-    e.Frame(kDt);
+    e.Frame(kFrameTime);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

@@ -3,27 +3,22 @@
 #include <cmath>
 #include <vector>
 
+#include "common/Frames.h"
 #include "platform/runtime/Engine.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
+
+using testkit::Frames;
+using testkit::kFrameTime;
 
 using namespace rt;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct TweenTest : ::testing::Test {
     Engine engine;
     GameObject& object = engine.CreateObject("Post");
     Transform& t = object.transform();
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
-    /// Runs frames until `seconds` of game time have passed.
-    void Run(float seconds) { Frames(int(std::lround(seconds / kFrame))); }
 };
 
 /// A float the tests can tween, on its own component so it can be destroyed.
@@ -43,9 +38,9 @@ TEST_F(TweenTest, LoopsEndOnTheValueTheirTypeAndCountImply) {
         t.SetLocalScale(Vec3::One());
         TweenHandle h = Tween::ScaleY(t, 2, 0.25f).SetLoops(c.loops, c.type);
         EXPECT_FLOAT_EQ(h.Duration(), 0.25f * float(c.loops));
-        Run(0.25f * float(c.loops) - 0.05f);
+        testkit::Seconds(engine, 0.25f * float(c.loops) - 0.05f);
         EXPECT_TRUE(h.IsPlaying());
-        Run(0.1f);
+        testkit::Seconds(engine, 0.1f);
         EXPECT_FALSE(h.IsActive());
         EXPECT_EQ(t.localScale().y, c.end); // exact: the ends are written as given
         EXPECT_EQ(t.localScale().x, 1.0f);
@@ -55,13 +50,13 @@ TEST_F(TweenTest, LoopsEndOnTheValueTheirTypeAndCountImply) {
 TEST_F(TweenTest, TwoLoopYoyoGoesUpThenBackToItsStart) {
     t.SetLocalScale({1, 0.5f, 1});
     TweenHandle h = Tween::ScaleY(t, 2, 0.25f).SetLoops(2, LoopType::Yoyo).SetEase(Ease::Linear);
-    Frames(1);
-    EXPECT_NEAR(t.localScale().y, 0.5f + 1.5f * kFrame / 0.25f, 1e-4f); // plays in the frame it was made
-    Frames(14);
+    Frames(engine, 1);
+    EXPECT_NEAR(t.localScale().y, 0.5f + 1.5f * kFrameTime / 0.25f, 1e-4f); // plays in the frame it was made
+    Frames(engine, 14);
     EXPECT_NEAR(t.localScale().y, 2.0f, 1e-3f);
-    Frames(8);
-    EXPECT_NEAR(t.localScale().y, 2.0f - 1.5f * 8 * kFrame / 0.25f, 1e-3f);
-    Run(0.2f);
+    Frames(engine, 8);
+    EXPECT_NEAR(t.localScale().y, 2.0f - 1.5f * 8 * kFrameTime / 0.25f, 1e-3f);
+    testkit::Seconds(engine, 0.2f);
     EXPECT_FALSE(h.IsActive());
     EXPECT_EQ(t.localScale(), Vec3(1, 0.5f, 1));
 }
@@ -75,7 +70,7 @@ TEST_F(TweenTest, JoinedTweenRunsAlongsideTheAppendedOne) {
     EXPECT_FLOAT_EQ(seq.Duration(), 0.4f);
     float peak = 1;
     for (int i = 0; i < 23; ++i) { // 0.383 s
-        Frames(1);
+        Frames(engine, 1);
         EXPECT_FLOAT_EQ(t.localScale().x, t.localScale().z);
         EXPECT_EQ(t.localScale().y, 1.0f);
         peak = std::max(peak, t.localScale().x);
@@ -83,7 +78,7 @@ TEST_F(TweenTest, JoinedTweenRunsAlongsideTheAppendedOne) {
     EXPECT_NEAR(peak, 1.5f, 0.01f);
     EXPECT_TRUE(seq.IsPlaying());
     EXPECT_FALSE(done);
-    Frames(2);
+    Frames(engine, 2);
     EXPECT_TRUE(done);
     EXPECT_FALSE(seq.IsActive());
     EXPECT_EQ(t.localScale(), Vec3::One());
@@ -91,7 +86,7 @@ TEST_F(TweenTest, JoinedTweenRunsAlongsideTheAppendedOne) {
     // A join after an interval runs alongside the interval.
     SequenceHandle wait = Tween::Sequence(object);
     wait.AppendInterval(0.3f).Join(Tween::ScaleY(t, 2, 0.1f));
-    Run(0.15f);
+    testkit::Seconds(engine, 0.15f);
     EXPECT_EQ(t.localScale().y, 2.0f);
     EXPECT_TRUE(wait.IsPlaying());
 }
@@ -111,18 +106,19 @@ TEST_F(TweenTest, SequenceRunsItsPartsOneAfterAnother) {
         .OnComplete([&] { at(); });
     EXPECT_FLOAT_EQ(seq.Duration(), 1.25f);
 
-    Run(0.25f);
+    testkit::Seconds(engine, 0.25f);
     EXPECT_NEAR(h.value, 5, 0.01f);
-    Run(0.4f); // 0.65 s: in the interval
+    testkit::Seconds(engine, 0.4f); // 0.65 s: in the interval
     EXPECT_EQ(h.value, 10.0f);
-    Run(0.35f); // 1.0 s: halfway through the second, which starts from where the first ended
+    testkit::Seconds(engine,
+                     0.35f); // 1.0 s: halfway through the second, which starts from where the first ended
     EXPECT_NEAR(h.value, 15, 0.05f);
-    Run(0.3f);
+    testkit::Seconds(engine, 0.3f);
     EXPECT_EQ(h.value, 20.0f);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_NEAR(events[0], 0.5, kFrame);
-    EXPECT_NEAR(events[1], 0.75, kFrame);
-    EXPECT_NEAR(events[2], 1.25, kFrame);
+    EXPECT_NEAR(events[0], 0.5, kFrameTime);
+    EXPECT_NEAR(events[1], 0.75, kFrameTime);
+    EXPECT_NEAR(events[2], 1.25, kFrameTime);
 }
 
 TEST_F(TweenTest, LoopingSequenceReplaysFromTheStartEveryLoop) {
@@ -135,10 +131,10 @@ TEST_F(TweenTest, LoopingSequenceReplaysFromTheStartEveryLoop) {
                     .SetEase(Ease::Linear))
         .SetLoops(3)
         .OnComplete([&] { ++completions; });
-    Run(0.3f); // second loop, a half of the way
+    testkit::Seconds(engine, 0.3f); // second loop, a half of the way
     EXPECT_EQ(callbacks, 2);
     EXPECT_NEAR(h.value, 0.5f, 0.01f);
-    Run(0.4f);
+    testkit::Seconds(engine, 0.4f);
     EXPECT_EQ(callbacks, 3);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(h.value, 1.0f);
@@ -152,7 +148,7 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsExactlyAtRest) {
     int crossings = 0;
     float last = 0;
     for (int i = 0; i < 59; ++i) {
-        Frames(1);
+        Frames(engine, 1);
         float off = t.localScale().x - 1;
         highest = std::max(highest, t.localScale().x), lowest = std::min(lowest, t.localScale().x);
         if (off * last < 0) ++crossings;
@@ -163,7 +159,7 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsExactlyAtRest) {
     EXPECT_LT(lowest, 0.5f);           // then back past the start
     EXPECT_GE(crossings, 3);           // and to and fro, dying away
     EXPECT_TRUE(h.IsActive());
-    Frames(2);
+    Frames(engine, 2);
     EXPECT_FALSE(h.IsActive());
     EXPECT_TRUE(t.localScale().ExactlyEquals(rest));
 }
@@ -171,25 +167,25 @@ TEST_F(TweenTest, PunchSwingsAroundTheStartAndEndsExactlyAtRest) {
 TEST_F(TweenTest, OnCompleteRunsExactlyOnce) {
     int ran = 0;
     TweenHandle h = Tween::ScaleX(t, 2, 0.1f).OnComplete([&] { ++ran; });
-    Run(0.5f);
+    testkit::Seconds(engine, 0.5f);
     h.Kill(true); // already ended: nothing more
     EXPECT_EQ(ran, 1);
 
     int killedRan = 0;
     TweenHandle k = Tween::ScaleX(t, 3, 1.0f).OnComplete([&] { ++killedRan; });
-    Frames(3);
+    Frames(engine, 3);
     k.Kill(true); // jumps to the end and completes
     EXPECT_EQ(killedRan, 1);
     EXPECT_EQ(t.localScale().x, 3.0f);
     k.Kill(true);
-    Run(1.5f);
+    testkit::Seconds(engine, 1.5f);
     EXPECT_EQ(killedRan, 1);
 
     int plainKill = 0;
     TweenHandle p = Tween::ScaleX(t, 4, 1.0f).OnComplete([&] { ++plainKill; });
-    Frames(3);
+    Frames(engine, 3);
     p.Kill();
-    Run(1.5f);
+    testkit::Seconds(engine, 1.5f);
     EXPECT_EQ(plainKill, 0);
     EXPECT_FALSE(p.IsActive());
     EXPECT_LT(t.localScale().x, 3.5f);
@@ -202,11 +198,11 @@ TEST_F(TweenTest, TweenOfADestroyedTargetStopsWithoutTouchingIt) {
     TweenHandle scale = Tween::ScaleY(halo.transform(), 3, 1.0f).OnComplete([&] { called = true; });
     TweenHandle value = Tween::To<float>(
         h, [&h] { return h.value; }, [&h](float v) { h.value = v; }, 1, 1.0f);
-    Frames(5);
+    Frames(engine, 5);
     engine.Destroy(halo); // freed at the end of this frame; the tweens must never write there again
     EXPECT_FALSE(scale.IsActive());
     EXPECT_FALSE(value.IsActive());
-    Run(2.0f);
+    testkit::Seconds(engine, 2.0f);
     EXPECT_FALSE(called);
     EXPECT_EQ(engine.Get<TweenRunner>().Count(), 0u);
 }
@@ -218,9 +214,9 @@ TEST_F(TweenTest, SequenceSkipsAPartWhoseTargetIsGoneAndGoesOn) {
     seq.Append(Tween::Scale(halo.transform(), 0.75f, 1.0f)).Join(Tween::ScaleX(t, 2, 1.0f)).OnComplete([&] {
         done = true;
     });
-    Frames(10);
+    Frames(engine, 10);
     engine.Destroy(halo);
-    Run(1.0f);
+    testkit::Seconds(engine, 1.0f);
     EXPECT_TRUE(done);
     EXPECT_EQ(t.localScale().x, 2.0f);
 
@@ -229,9 +225,9 @@ TEST_F(TweenTest, SequenceSkipsAPartWhoseTargetIsGoneAndGoesOn) {
     bool ran = false;
     SequenceHandle lost = Tween::Sequence(owner);
     lost.AppendInterval(0.5f).AppendCallback([&] { ran = true; });
-    Frames(2);
+    Frames(engine, 2);
     engine.Destroy(owner);
-    Run(1.0f);
+    testkit::Seconds(engine, 1.0f);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(lost.IsActive());
 }
@@ -240,9 +236,9 @@ TEST_F(TweenTest, FadeChangesOnlyTheAlpha) {
     Rgba colour{0.2f, 0.4f, 0.6f, 1};
     TweenHandle h = Tween::Fade(
         object, [&] { return colour; }, [&](Rgba c) { colour = c; }, 0, 0.75f);
-    Frames(10);
+    Frames(engine, 10);
     colour.r = 0.9f; // someone else recolours it meanwhile
-    Run(1.0f);
+    testkit::Seconds(engine, 1.0f);
     EXPECT_EQ(colour, Rgba(0.9f, 0.4f, 0.6f, 0));
     EXPECT_FALSE(h.IsActive());
 }
