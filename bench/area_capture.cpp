@@ -14,6 +14,7 @@
 
 #include "common/AllocationCounter.h"
 #include "common/Frames.h"
+#include "common/GameParts.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/areas/MeshGenerator.h"
@@ -54,15 +55,16 @@ struct CaptureField {
     PhysicsWorld& physics = engine.Get<PhysicsWorld>();
     Orvo::CharacterAreaCreator* creator = nullptr;
     Triangulator::Scratch scratch; ///< for putting the outline back, as the area keeps its own
-    Orvo::AtlasHolderPtr atlas = std::make_shared<Orvo::AtlasHolderSO>();
+    Orvo::AtlasHolderPtr atlas = testkit::MakeAtlas("red");
     std::vector<Vec3> outline = GrownOutline();
     std::vector<Vec3> loop; ///< a walked path out of the area and back, densified like a rope path
 
     CaptureField() {
         physics.LoadSettings(LASSOLAND_SOURCE_DIR "/content/physics.json");
-        atlas->id = "red";
-        atlas->atlasMaterial = Material::Create(MaterialDesc{});
-        MaterialPtr neutral = Material::Create(MaterialDesc{});
+        testkit::PostOptions postOptions;
+        postOptions.halo = false;
+        postOptions.colliderRadius = 0.5f;
+        postOptions.neutral = Material::Create(MaterialDesc{});
         Bounds box{outline[0], outline[0]};
         for (const Vec3& p : outline)
             box.Encapsulate(p);
@@ -81,21 +83,7 @@ struct CaptureField {
             for (int j = 0; j < rows; ++j) {
                 const Vec3 pos{box.min.x - 4 + (box.Size().x + 8) * (float(i) + 0.5f) / float(cols), 0,
                                box.min.z - 4 + (box.Size().z + 8) * (float(j) + 0.5f) / float(rows)};
-                GameObject& o = engine.CreateObject("Post");
-                o.SetLayer(LayerMaskOf("wrapper"));
-                o.transform().SetPosition(pos);
-                auto& c = o.AddComponent<CapsuleCollider>();
-                c.SetRadius(0.5f);
-                c.SetHeight(3.0f);
-                GameObject& model = engine.CreateObject("Model", &o.transform());
-                model.AddComponent<MeshFilter>().sharedMesh = std::make_shared<Mesh>();
-                model.AddComponent<MeshRenderer>().SetSharedMaterial(neutral);
-                model.AddComponent<Orvo::WrapperColorHandler>();
-                GameObject& points = engine.CreateObject("Points", &o.transform());
-                const Vec3 offsets[4] = {{0.6f, 0, 0}, {0, 0, 0.6f}, {-0.6f, 0, 0}, {0, 0, -0.6f}};
-                for (const Vec3& d : offsets)
-                    engine.CreateObject("P", &points.transform()).transform().SetLocalPosition(d);
-                o.AddComponent<Orvo::DefaultRopeWrapper>().pointsParent = &points.transform();
+                testkit::MakePost(engine, pos, postOptions);
             }
         }
         GameObject& root = engine.CreateObject("Player");

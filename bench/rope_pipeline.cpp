@@ -11,6 +11,7 @@
 
 #include "common/AllocationCounter.h"
 #include "common/Frames.h"
+#include "common/GameParts.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/posts/DefaultRopeWrapper.h"
 #include "game/posts/WrapperColorHandler.h"
@@ -45,9 +46,13 @@ struct RopeField {
 
     RopeField() {
         physics.LoadSettings(LASSOLAND_SOURCE_DIR "/content/physics.json");
-        auto atlas = std::make_shared<Orvo::AtlasHolderSO>();
-        atlas->atlasMaterial = Material::Create(MaterialDesc{});
-        MaterialPtr neutral = Material::Create(MaterialDesc{});
+        auto atlas = testkit::MakeAtlas("red");
+        testkit::PostOptions postOptions;
+        postOptions.halo = false;
+        postOptions.markerOffset = 0;
+        postOptions.colliderRadius = 0.5f;
+        postOptions.neutral = Material::Create(MaterialDesc{});
+        postOptions.follower = true;
 
         // Posts on a spiral, each with a model renderer and its colour handler as the post template has.
         engine.BeginBuild();
@@ -56,18 +61,7 @@ struct RopeField {
         for (int i = 0; i < kBends; ++i) {
             float a = float(i) * 0.45f, r = 4.0f + float(i) * 0.25f;
             Vec3 centre{std::cos(a) * r, 0, std::sin(a) * r};
-            GameObject& o = engine.CreateObject("Post");
-            o.SetLayer(6);
-            o.transform().SetPosition(centre);
-            auto& c = o.AddComponent<CapsuleCollider>();
-            c.SetRadius(0.5f);
-            c.SetHeight(3.0f);
-            GameObject& model = engine.CreateObject("Model", &o.transform());
-            model.AddComponent<MeshFilter>().sharedMesh = std::make_shared<Mesh>();
-            model.AddComponent<MeshRenderer>().SetSharedMaterial(neutral);
-            model.AddComponent<Orvo::WrapperColorHandler>();
-            posts.push_back(&o.AddComponent<Orvo::DefaultRopeWrapper>());
-            o.AddComponent<Orvo::CharacterFollower>();
+            posts.push_back(testkit::MakePost(engine, centre, postOptions).post);
             // The bend point on the side facing away from the spiral's centre, at rope height.
             bends.push_back(centre + Vec3{std::cos(a), 0, std::sin(a)} * 0.5f + Vec3{0, -0.4f, 0});
         }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     /// Builds scene `index` into the engine (the engine's scene builder calls this).
     void BuildScene(int index);
     TemplatePtr LoadTemplate(const std::string& id);
+    /// Builds a template the game copies later (from a field, or by id through the asset store) once as a
+    /// trial, never awoken, and removes it: a broken file, texture or model in it is an error now, while the
+    /// level is built, not at the moment of play that first needs it. Once per template.
+    void CheckTemplate(const TemplatePtr& tpl);
     std::shared_ptr<ConfigAsset> LoadAsset(const std::string& id);
     MaterialPtr LoadMaterial(const std::string& id);
     TexturePtr LoadTexture(const std::string& id);
@@ -76,6 +81,7 @@ private:
     std::string root_ = "content";
     std::unique_ptr<ObjectBuilder> builder_;
     std::map<std::string, TemplatePtr> templates_;
+    std::set<std::string> checked_; ///< ids of the templates CheckTemplate has built
     std::map<std::string, std::shared_ptr<ConfigAsset>> assets_;
     std::map<std::string, MaterialPtr> materials_;
     std::map<std::string, TexturePtr> textures_;

@@ -97,6 +97,11 @@ TemplatePtr ContentStore::LoadTemplate(const std::string& id) {
     return tpl;
 }
 
+void ContentStore::CheckTemplate(const TemplatePtr& tpl) {
+    if (!tpl || !checked_.insert(tpl->id).second) return; // marked first: a template may name itself
+    builder_->TrialBuild(*tpl);
+}
+
 std::shared_ptr<ConfigAsset> ContentStore::LoadAsset(const std::string& id) {
     if (auto it = assets_.find(id); it != assets_.end()) return it->second;
     std::string file = PathOf("config", id);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/GameParts.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/AreasManager.h"
@@ -34,7 +35,7 @@ struct AreaWorld {
     testkit::TestWorld w;
     WrappersManager* manager = nullptr;
     CharacterAreaCreator* creator = nullptr;
-    AtlasHolderPtr red = posts_test::MakeAtlas("red");
+    AtlasHolderPtr red = testkit::MakeAtlas("red");
     std::vector<RopeWrapperBase*> posts;
     int meshUpdates = 0;
 
@@ -44,7 +45,7 @@ struct AreaWorld {
         w.engine.CreateObject("Delayer").AddComponent<Delayer>();
         manager = &w.engine.CreateObject("Field").AddComponent<WrappersManager>();
         for (rt::Vec3 p : postPositions)
-            posts.push_back(posts_test::MakePost(w.engine, p).post);
+            posts.push_back(testkit::MakePost(w.engine, p).post);
         rt::CharacterController& body = w.Character(character, 0.5f, 2.0f, "Player");
         creator = &body.gameObject().AddComponent<CharacterAreaCreator>();
         creator->OnMeshUpdated.Subscribe(nullptr, [this](AreaMesh*) { ++meshUpdates; });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/GameParts.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/MeshGenerator.h"
@@ -19,8 +20,7 @@ using rt::Vec3;
 
 TEST(MeshGenerator, AreaObjectFromAClosedOutline) {
     testkit::TestWorld w;
-    auto atlas = std::make_shared<Orvo::AtlasHolderSO>();
-    atlas->atlasMaterial = std::make_shared<rt::Material>();
+    auto atlas = testkit::MakeAtlas("red");
     // The last point repeats the first: the outline is stored open.
     const std::vector<Vec3> closed = {{0, 0, 0}, {0, 0, 4}, {4, 0, 4}, {4, 0, 0}, {0, 0, 0}};
     rt::MeshFilter* filter = MeshGenerator::Initialize(nullptr, atlas, closed);

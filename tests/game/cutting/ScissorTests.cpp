@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Frames.h"
+#include "common/GameParts.h"
 #include "common/TestWorld.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/cutting/ScissorPositionHandler.h"
@@ -119,8 +120,7 @@ TEST(Scissors, PoseFollowsTheMovementStateFirstEntryWins) {
 TEST(Scissors, TakeTheCharacterColourOnTheModelsRenderers) {
     Carrier c({});
     c.w.Frames(1);
-    auto atlas = std::make_shared<Orvo::AtlasHolderSO>();
-    atlas->atlasMaterial = rt::Material::Create({});
+    auto atlas = testkit::MakeAtlas("red");
     c.colors->atlas = atlas;
     c.Seconds(0.4f);
     EXPECT_NE(c.deepRenderer->sharedMaterial(), atlas->atlasMaterial);

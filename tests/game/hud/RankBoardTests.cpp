@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/Frames.h"
+#include "common/GameParts.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -206,8 +207,7 @@ TEST(UIRankManager, RowTakesTheCharacterColourKeepingTheTemplateAlpha) {
     const float barAlpha = row->bg->color.a;
     EXPECT_EQ(row->bg->color, (rt::Rgba{1, 1, 1, barAlpha})) << "white until the colour is chosen";
 
-    auto atlas = std::make_shared<AtlasHolderSO>();
-    atlas->atlasColor = {0.2f, 0.4f, 0.8f, 0.3f};
+    auto atlas = testkit::MakeAtlas("blue", {0.2f, 0.4f, 0.8f, 0.3f});
     b.characters[2]->GetComponent<CharacterColorHandler>()->OnAtlasChoosed.Raise(atlas);
     EXPECT_EQ(row->bg->color, (rt::Rgba{0.2f, 0.4f, 0.8f, barAlpha}));
     ASSERT_TRUE(row->swatch);

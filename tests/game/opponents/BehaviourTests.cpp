@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/GameParts.h"
 #include "common/TestWorld.h"
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
@@ -81,7 +82,7 @@ struct OpponentField {
     }
     void BuildArea() {
         manager->OnWrappersGenerated(std::make_shared<Entity::Managers::ManualWrapperOrder>());
-        creator->SetAtlas(posts_test::MakeAtlas("red"));
+        creator->SetAtlas(testkit::MakeAtlas("red"));
     }
     void Gameplay() { states->SetState(Core::State::Gameplay); }
     IState* Current() const { return decisions->stateMachine->CurrentState(); }

@@ -11,8 +11,8 @@
 
 using namespace Orvo;
 using namespace Orvo::Entity::Managers;
-using posts_test::MakeAtlas;
-using posts_test::MakePost;
+using testkit::MakeAtlas;
+using testkit::MakePost;
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 using namespace Orvo;
 using namespace Orvo::Entity::Managers;
-using posts_test::MakeAtlas;
-using posts_test::MakePost;
+using testkit::MakeAtlas;
+using testkit::MakePost;
 
 namespace {
 

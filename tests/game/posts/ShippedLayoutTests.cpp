@@ -122,7 +122,7 @@ TEST(ShippedLayouts, EachOfTheFirstTwelveLevelsLeavesRoomToRunAndIsMeasured) {
                 rt::Engine field;
                 auto& manager = field.CreateObject("Field").AddComponent<WrappersManager>();
                 for (rt::Vec3 q : p)
-                    manager.OnNewWrapperInstance(posts_test::MakePost(field, q).post);
+                    manager.OnNewWrapperInstance(testkit::MakePost(field, q).post);
                 manager.currentWrapperOrder = order;
                 box = manager.GetBoundingBoxArea();
                 total = manager.GetTotalArea();

@@ -11,8 +11,8 @@
 using testkit::kFrameTime;
 
 using namespace Orvo;
-using posts_test::MakeAtlas;
-using posts_test::MakePost;
+using testkit::MakeAtlas;
+using testkit::MakePost;
 
 namespace {
 
@@ -159,7 +159,7 @@ TEST(RopeWrapper, IdleJumpRepeatsEveryThreeSeconds) {
 TEST(RopeWrapper, PostWithoutRendererIgnoresColourChanges) {
     PostWorld w;
     auto red = MakeAtlas("red");
-    posts_test::PostOptions o;
+    testkit::PostOptions o;
     o.model = false;
     o.halo = false;
     auto parts = MakePost(w.engine, {0, 0, 0}, o);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/Frames.h"
+#include "common/GameParts.h"
 #include "game/core/SaveSystem.h"
 #include "game/posts/PostFixtures.h"
 #include "game/presentation/AssetRequester.h"
@@ -62,7 +63,7 @@ TEST(ColorHolder, EachCharacterTakesTheNextDistinctColourOneFrameLater) {
     auto& holder = w.engine.CreateObject("Colors").AddComponent<Entity::Managers::ColorHolder>();
     std::vector<AtlasHolderPtr> colours;
     for (int i = 0; i < 5; ++i)
-        colours.push_back(posts_test::MakeAtlas("c" + std::to_string(i)));
+        colours.push_back(testkit::MakeAtlas("c" + std::to_string(i)));
     // The colours are read at creation, as a scene sets them before it wakes the holder.
     w.engine.Destroy(holder.gameObject());
     w.engine.BeginBuild();
@@ -113,7 +114,7 @@ TEST(CharacterColorChanger, ColourAndModelInEitherOrderEndWithTheColourOnEveryPa
     for (bool modelFirst : {true, false}) {
         World w;
         auto asset = World::ModelAsset("models/figure");
-        AtlasHolderPtr red = posts_test::MakeAtlas("red");
+        AtlasHolderPtr red = testkit::MakeAtlas("red");
         rt::GameObject& character = w.engine.CreateObject("Character");
         auto& colour = character.AddComponent<CharacterColorHandler>();
         colour.SetEnabled(false); // the test raises the colour event itself, in the order it wants

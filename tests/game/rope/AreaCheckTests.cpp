@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RopeWorld.h"
+#include "common/GameParts.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST(AreaCheck, RopeIsShownOnLeavingHiddenOnComingBackAndSolidOnlyWhenStillOut) 
 TEST(RopeColour, RopeTakesTheCharacterColourAndVisibilityKeepsItsHue) {
     RopeWorld w;
     RopeCharacter c = w.MakeCharacter({0, 0, 0});
-    auto atlas = rope_test::MakeAtlas("berry", {0.8f, 0.1f, 0.4f, 0.5f});
+    auto atlas = testkit::MakeAtlas("berry", {0.8f, 0.1f, 0.4f, 0.5f});
     const rt::MaterialPtr shared = c.renderer->sharedMaterial();
     auto* colors = c.root->GetComponent<Orvo::Entity::Character::States::CharacterColorHandler>();
     colors->OnAtlasChoosed.Raise(atlas);

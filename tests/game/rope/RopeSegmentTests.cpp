@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RopeWorld.h"
+#include "common/GameParts.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ TEST(RopeTouchedPosts, EveryTouchedPostTakesTheColourEveryFrame) {
     RopeWorld w;
     auto& a = w.RopePost({2, 0, 0});
     auto ch = w.MakeCharacter({20, 0, 20});
-    auto mine = rope_test::MakeAtlas("mine", {1, 0, 0, 1});
-    auto other = rope_test::MakeAtlas("other", {0, 0, 1, 1});
+    auto mine = testkit::MakeAtlas("mine", {1, 0, 0, 1});
+    auto other = testkit::MakeAtlas("other", {0, 0, 1, 1});
     ch.wrapper->SetAtlas(mine);
     w.Step();
     SetRope(*ch.line, {{{0, 0, 0}, {}, nullptr}, {{2, 0, -0.3f}, {}, &a}, {{4, 0, 0}, {}, nullptr}});

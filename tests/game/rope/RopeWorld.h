@@ -63,17 +63,6 @@ inline CharacterOptions Options(bool player, bool areaChecker = false, std::stri
     return o;
 }
 
-inline Orvo::AtlasHolderPtr MakeAtlas(const std::string& name, rt::Rgba color) {
-    auto a = std::make_shared<Orvo::AtlasHolderSO>();
-    a->id = name;
-    a->atlasColor = color;
-    rt::MaterialDesc d;
-    d.name = name;
-    d.color = color;
-    a->atlasMaterial = rt::Material::Create(d);
-    return a;
-}
-
 class RopeWorld : public testkit::TestWorld {
 public:
     RopeWorld() {
