@@ -76,7 +76,7 @@ struct Field {
         for (Collider* c : all) {
             const ColliderShape& s = c->shape();
             if (s.kind == ShapeKind::Mesh) {
-                for (int i = 0; i < s.bvh->TriangleCount(); ++i) {
+                for (int i = 0; i < s.Tree()->TriangleCount(); ++i) {
                     shapes::SurfaceHit h;
                     shapes::Triangle t = narrow::WorldTriangle(s, i);
                     bool hit = radius > 0 ? shapes::SweepSphereTriangle(q.origin, q.dir, radius, t, q.length,

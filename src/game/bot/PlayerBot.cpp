@@ -8,6 +8,7 @@
 #include "game/bot/BotGeometry.h"
 #include "game/characters/CharacterWinLoseHandler.h"
 #include "game/core/StateHandler.h"
+#include "game/geometry/PolygonInsideBatch.h"
 #include "game/hud/RaceManager.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
@@ -104,13 +105,16 @@ void PlayerBot::RefreshOutline() {
     inward_.clear();
     const size_t n = outline_.size();
     if (n < 3) return;
+    // Two inside tests per vertex: one prepared polygon answers them all, as the angle sum would.
+    const PolygonInsideBatch batch(outline_);
+    auto inside = [&batch](Vec2 p) { return batch.PointInPolygon(p); };
     for (size_t i = 0; i < n; ++i)
-        normals_[i] = OutwardNormal(outline_, i);
+        normals_[i] = OutwardNormal(outline_, i, inside);
     const size_t step = std::max<size_t>(1, n / kReturnCandidates);
     for (size_t i = 0; i < n; i += step) {
         if (normals_[i].SqrMagnitude() == 0) continue;
         Vec2 p = outline_[i] - normals_[i] * kInward;
-        if (Inside(outline_, p)) inward_.push_back(p);
+        if (inside(p)) inward_.push_back(p);
     }
 }
 

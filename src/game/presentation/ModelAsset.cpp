@@ -5,7 +5,7 @@
 namespace Orvo::Entity {
 
 void ModelAsset::Read(rt::ContentReader& r) {
-    r.Field("model", model.id);
+    r.TemplateId("model", model.id);
 }
 
 void ScissorModelAsset::Read(rt::ContentReader& r) {

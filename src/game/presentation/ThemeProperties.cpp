@@ -5,7 +5,7 @@
 namespace Orvo {
 
 void ThemeProperties::Read(rt::ContentReader& r) {
-    r.Field("assetReference", assetReference.id);
+    r.TemplateId("assetReference", assetReference.id);
 }
 
 RT_REGISTER_ASSET(ThemeProperties);

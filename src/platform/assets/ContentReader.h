@@ -77,6 +77,8 @@ public:
     /// {"template": "post"}: content/templates/post.json.
     virtual void Template(const char* name, TemplatePtr& out) = 0;
     virtual void Templates(const char* name, std::vector<TemplatePtr>& out) = 0;
+    /// "themes/meadow": the id of a template the game loads later through the asset store, checked now.
+    virtual void TemplateId(const char* name, std::string& id) = 0;
     /// {"asset": "layouts/rings"}: content/config/layouts/rings.json, shared, of a type derived from T.
     template <class T> void Asset(const char* name, std::shared_ptr<T>& out) {
         std::shared_ptr<ConfigAsset> a = AssetBase(name);

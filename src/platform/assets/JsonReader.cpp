@@ -149,6 +149,16 @@ void JsonReader::Template(const char* name, TemplatePtr& out) {
     if (const json* v = Get(name)) out = TemplateOf(name, *v);
 }
 
+void JsonReader::TemplateId(const char* name, std::string& id) {
+    if (const json* v = Get(name)) {
+        if (!v->is_string()) Wrong(name, *v, "a template id");
+        if (!IsSafeContentId(v->get<std::string>()))
+            FailAt(name, "invalid id '" + v->get<std::string>() + "'");
+        id = v->get<std::string>();
+        Guard(name, [&] { store_.CheckTemplate(store_.LoadTemplate(id)); });
+    }
+}
+
 void JsonReader::Templates(const char* name, std::vector<TemplatePtr>& out) {
     if (const json* v = Get(name)) {
         if (!v->is_array()) Wrong(name, *v, "an array of {\"template\": id}");
@@ -308,7 +318,11 @@ std::string JsonReader::IdIn(const std::string& name, const json& v, const char*
 TemplatePtr JsonReader::TemplateOf(const std::string& name, const json& v) {
     if (v.is_null()) return nullptr;
     std::string id = IdIn(name, v, "template");
-    return Guard(name, [&] { return store_.LoadTemplate(id); });
+    return Guard(name, [&] {
+        TemplatePtr tpl = store_.LoadTemplate(id);
+        store_.CheckTemplate(tpl);
+        return tpl;
+    });
 }
 
 std::shared_ptr<ConfigAsset> JsonReader::AssetOf(const std::string& name, const json& v) {
@@ -336,6 +350,7 @@ void JsonReader::Defer(const std::string& p, const json& v, std::function<void(s
     GameObject* owner = owner_;
     Engine* engine = &store_.engine();
     std::string file = file_;
+    const bool trial = build_ && build_->trial;
     auto resolve = [=]() {
         GameObject* found = nullptr;
         if (!target.empty() && target[0] == '/') {
@@ -345,6 +360,7 @@ void JsonReader::Defer(const std::string& p, const json& v, std::function<void(s
             Transform* t = owner->transform().FindPath(target);
             found = t ? &t->gameObject() : nullptr;
         }
+        if (!found && trial) return; // the copy finds it in the scene it is placed in
         if (!found) throw ContentError(file, p, "dangling reference to object '" + target + "'");
         try {
             set(index, found);

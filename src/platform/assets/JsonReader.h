@@ -52,6 +52,7 @@ public:
     void Enum(const char* name, int& out, std::initializer_list<const char*> names) override;
 
     void Template(const char* name, TemplatePtr& out) override;
+    void TemplateId(const char* name, std::string& id) override;
     void Templates(const char* name, std::vector<TemplatePtr>& out) override;
     void Material(const char* name, MaterialPtr& out) override;
     void Materials(const char* name, std::vector<MaterialPtr>& out) override;

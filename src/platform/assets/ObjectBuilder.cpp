@@ -44,6 +44,37 @@ void ObjectBuilder::WithBuild(const std::function<void()>& f) {
     }
 }
 
+void ObjectBuilder::TrialBuild(const Template& tpl) {
+    Engine& engine = store_.engine();
+    BuildContext ctx;
+    ctx.trial = true;
+    // The trial copy stands on its own: not inside the templates the open build is expanding. Whatever it
+    // made, whole or cut short by an error, is destroyed before the build closes, so nothing is awoken.
+    struct Scope {
+        ObjectBuilder& b;
+        BuildContext* outer;
+        std::vector<std::string> expanding;
+        size_t rootsBefore;
+        ~Scope() {
+            Engine& engine = b.store_.engine();
+            std::vector<GameObject*> roots = engine.RootObjects();
+            for (size_t i = rootsBefore; i < roots.size(); ++i)
+                engine.Destroy(*roots[i]);
+            b.build_ = outer;
+            b.expanding_ = std::move(expanding);
+            engine.EndBuild();
+        }
+    } scope{*this, build_, std::move(expanding_), engine.RootObjects().size()};
+    expanding_ = {tpl.id};
+    build_ = &ctx;
+    engine.BeginBuild();
+    BuildObject(tpl.data->desc, nullptr, tpl.file, "");
+    for (size_t i = 0; i < ctx.fixups.size(); ++i)
+        ctx.fixups[i]();
+    for (size_t i = 0; i < ctx.after.size(); ++i)
+        ctx.after[i]();
+}
+
 void ObjectBuilder::AddComponentFrom(GameObject& owner, const json& desc, const std::string& file,
                                      const std::string& path) {
     if (!desc.is_object()) throw ContentError(file, path, "expected a component object");

@@ -12,12 +12,15 @@ namespace rt {
 
 class ContentStore;
 class GameObject;
+class Template;
 class Transform;
 
 /// References and callbacks collected while a scene or template is built, run before anything is awoken.
 struct BuildContext {
     std::vector<std::function<void()>> fixups;
     std::vector<std::function<void()>> after;
+    /// A trial build (ObjectBuilder::TrialBuild): references it cannot resolve are left unset.
+    bool trial = false;
 };
 
 class ObjectBuilder {
@@ -28,6 +31,10 @@ public:
     void WithBuild(const std::function<void()>& f);
     /// The open build, or null.
     BuildContext* Current() const { return build_; }
+
+    /// Builds `tpl` once at the root in a build of its own, never awoken, and destroys it: every error its
+    /// copy would meet is met now. References that only the copy's place in a scene resolves are skipped.
+    void TrialBuild(const Template& tpl);
 
     /// One object of `file` at JSON path `path` (and its children), under `parent` or at the root.
     GameObject& BuildObject(const nlohmann::json& desc, Transform* parent, const std::string& file,

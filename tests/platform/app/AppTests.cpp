@@ -198,6 +198,44 @@ TEST(CheckRunOptions, OutputsThatCannotBeWrittenAndScreenshotsWithoutAWindowStop
     EXPECT_NE(error.find("folder " + d + "/missing not found"), std::string::npos) << error;
 }
 
+// Files the game only needs later in a level (the cut's sparks, a theme it may pick on another level, a
+// character model) are checked while the level is built: the run stops in its first frames, not at the first
+// cut, and names the file.
+TEST(Session, BrokenFilesNeededLateStopTheLevelBeforePlay) {
+    struct Case {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"textures/spark.png", "not a picture"},
+        {"templates/themes/meadow.json",
+         R"({"children": [{"components": [{"type": "ModelView", "model": "models/none.gltf"}]}]})"},
+        {"templates/themes/desert.json", R"({"name": "Desert", "position": [0, 1e390, 0]})"},
+        {"templates/models/scissors.json",
+         R"({"components": [{"type": "ModelView", "model": "models/none.gltf"}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto content = Scratch("content");
+        std::filesystem::remove_all(content);
+        std::filesystem::copy(testkit::ContentDir(), content, std::filesystem::copy_options::recursive);
+        std::ofstream(content / c.file, std::ios::trunc) << c.text;
+        rt::AppOptions o;
+        o.headless = true;
+        o.contentDir = content.string();
+        o.level = 1;
+        rt::Session s(o);
+        std::string error;
+        int frames = 0;
+        if (s.Start(error))
+            while (frames < 600 && s.Step(1.0f / 60.0f))
+                ++frames;
+        const std::string reported = error.empty() ? s.failed() : error;
+        EXPECT_LT(frames, 5) << "stopped only after " << frames << " frames";
+        EXPECT_NE(reported.find(c.file), std::string::npos) << reported;
+        EXPECT_EQ(reported.find('\n'), std::string::npos) << reported;
+    }
+}
+
 TEST(Recording, TheHeaderRoundTripsAndAppliesWhatTheCommandLineLeavesUnset) {
     rt::RecordedOptions r;
     r.seed = 18446744073709551615ull;
@@ -358,9 +396,11 @@ void ExpectSameGame(const std::filesystem::path& first, const std::filesystem::p
     EXPECT_GT(ms["median"].get<double>(), 0.0);
     EXPECT_LE(ms["median"].get<double>(), ms["p99"].get<double>());
     EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
-    ASSERT_EQ(a["levelStartMs"].size(), 3u);
-    for (const nlohmann::json& first : a["levelStartMs"])
-        EXPECT_GT(first.get<double>(), 0.0);
+    const nlohmann::json& cpu = a["simCpuMsPerFrame"];
+    EXPECT_LE(cpu["median"].get<double>(), cpu["p99"].get<double>());
+    EXPECT_LE(cpu["p99"].get<double>(), cpu["max"].get<double>());
+    ASSERT_EQ(a["levelStartCpuMs"].size(), 3u);
+    EXPECT_GT(a["levelStartCpuMs"][0].get<double>(), 0.0); // the first frame builds, never free
 }
 
 TEST(FrameTimeHistogram, QuantilesAreThoseOfTheSortedTimesWithinABucket) {

@@ -22,6 +22,7 @@ struct Probe : rt::Component {
     rt::Ref<rt::Transform> target;
     rt::Ref<Probe> peer;
     rt::TemplatePtr spawn;
+    std::string later; ///< a template id the game would load through the asset store
     bool targetSetAtAwake = false;
     void Awake() override { targetSetAtAwake = bool(target); }
 };
@@ -33,6 +34,7 @@ RT_REGISTER_COMPONENT(Probe, [](rt::ContentReader& r, Probe& c) {
     r.Reference("target", c.target);
     r.Reference("peer", c.peer);
     r.Template("spawn", c.spawn);
+    r.TemplateId("later", c.later);
 });
 
 /// A content folder in a temporary directory.
@@ -218,6 +220,55 @@ TEST(ContentLoading, SelfContainingTemplatesAndDeepNestingAreErrors) {
     f.Write("scenes/b.json", R"({"objects": [{"template": "t0"}]})");
     error = BuildError(f);
     EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+}
+
+// Templates the game copies only later — from a field, or by id through the asset store — are built once as a
+// trial while the scene is built, so a broken file, texture or model in them stops the level before play.
+TEST(ContentLoading, TemplatesCopiedLaterAreCheckedWhenTheSceneIsBuilt) {
+    const std::string broken = R"({"name": "Burst", "children": [{"name": "Spark", "components": [
+        {"type": "ParticleSystem", "sprite": "textures/missing.png"}]}]})";
+    struct Case {
+        const char* scene;
+        std::string burst;
+        const char* expected;
+    } cases[] = {
+        {R"({"objects": [{"components": [{"type": "Probe", "spawn": {"template": "burst"}}]}]})", broken,
+         "missing.png"},
+        {R"({"objects": [{"components": [{"type": "Probe", "later": "burst"}]}]})", broken, "missing.png"},
+        {R"({"objects": [{"components": [{"type": "Probe", "later": "burst"}]}]})",
+         R"({"position": [0, 1e390, 0]})", "burst.json: malformed JSON"},
+        {R"({"objects": [{"components": [{"type": "Probe", "later": "absent"}]}]})", "{}", "absent.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Folder f;
+        f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+        f.Write("scenes/b.json", c.scene);
+        f.Write("templates/burst.json", c.burst);
+        std::string error = BuildError(f);
+        EXPECT_NE(error.find("b.json: objects[0].components[0]."), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+    // A sound template is built as a trial, never awoken, and gone: references to the scene it will be copied
+    // into, or to its own objects, do not fail the trial.
+    Folder f;
+    f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+    f.Write("templates/burst.json", R"({"name": "Burst", "children": [{"name": "Tip"}], "components": [
+        {"type": "Probe", "target": {"object": "Tip"}, "peer": {"object": "/Later"}}]})");
+    f.Write("scenes/b.json", R"({"objects": [{"name": "Holder", "components": [
+        {"type": "Probe", "spawn": {"template": "burst"}, "later": "burst"}]}, {"name": "Later",
+        "components": [{"type": "Probe"}]}]})");
+    rt::Engine engine;
+    auto& store = engine.Get<rt::ContentStore>();
+    store.SetRoot(f.root.string());
+    store.BuildScene(1);
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(engine.RootObjects().size(), 2u);
+    EXPECT_EQ(engine.FindObjectsOfType<Probe>().size(), 2u);
+    rt::GameObject& copy =
+        rt::Content::Instantiate(engine.FindByPath("/Holder")->GetComponent<Probe>()->spawn);
+    EXPECT_TRUE(copy.GetComponent<Probe>()->peer);
 }
 
 TEST(AssetStore, LoadsCompleteOnALaterFrameAndMissingOnesReportNull) {

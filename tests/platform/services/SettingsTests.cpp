@@ -63,6 +63,7 @@ TEST(FileSettings, DamagedFileWarnsOnceReadsDefaultsAndIsKeptUntilASet) {
         {"[1, 2, 3]", "not a JSON object"},        {"42", "not a JSON object"},
         {"{\"level\": \"3\"}", "\"level\""},       {"{\"ok\": 1, \"level\": 2.5}", "\"level\""},
         {"{\"level\": 99999999999}", "\"level\""}, {"{\"level\": null}", "\"level\""},
+        {"{\"level\": 1e390}", "not valid JSON"},
         {"{\"a\\nb\": true}", "\"a\\nb\""}, // a key with a line break stays on one escaped line
     };
     for (const auto& [text, problem] : cases) {
