@@ -219,7 +219,11 @@ void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
     MeshExtrusion::ExtrudeMesh(flat, *slab, matrix, edges, false);
     SetMeshOf(extrudedMesh, std::move(slab));
     auto solid = std::make_shared<rt::Mesh>();
-    MeshExtrusion::ExtrudeMesh(flat, *solid, matrix2, edges, true);
+    // The solid rises as far as the slab sinks: as the two sweeps mirror each other, mirror the slab.
+    if (MeshExtrusion::MirroredAcrossGround(matrix, matrix2))
+        MeshExtrusion::MirrorAcrossGround(*MeshOf(extrudedMesh), *solid);
+    else
+        MeshExtrusion::ExtrudeMesh(flat, *solid, matrix2, edges, true);
     SetMeshOf(extrudedColliderMesh, std::move(solid));
     IgnoreOwnSolid(extrudedColliderMesh);
     ReverseExtrudeMesh(*MeshOf(extrudedMesh));

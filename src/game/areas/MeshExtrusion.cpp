@@ -170,6 +170,47 @@ std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdges(int vertexCount,
     return edges;
 }
 
+bool MeshExtrusion::MirroredAcrossGround(std::span<const rt::Mat4> a, std::span<const rt::Mat4> b) {
+    if (a.size() != b.size()) return false;
+    // Column-major: element i is in row i % 4 and column i / 4; mirroring negates row 1 and column 1.
+    for (size_t k = 0; k < a.size(); ++k)
+        for (int i = 0; i < 16; ++i)
+            if (b[k].m[i] != ((i % 4 == 1) != (i / 4 == 1) ? -a[k].m[i] : a[k].m[i])) return false;
+    return true;
+}
+
+void MeshExtrusion::MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrored) {
+    // 0 − y rather than −y: a point on the plane stays at +0, as the sweep puts it.
+    std::vector<rt::Vec3> vertices(source.vertices.size()), normals(source.normals.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const rt::Vec3& v = source.vertices[i];
+        vertices[i] = {v.x, 0.0f - v.y, v.z};
+    }
+    for (size_t i = 0; i < normals.size(); ++i) {
+        const rt::Vec3& n = source.normals[i];
+        normals[i] = {n.x, 0.0f - n.y, n.z};
+    }
+    std::vector<rt::Vec2> uv = source.uv;
+    std::vector<std::vector<int>> subMeshes;
+    for (int s = 0; s < source.SubMeshCount(); ++s) {
+        std::vector<int> t = source.GetTriangles(s);
+        for (size_t k = 0; k + 2 < t.size(); k += 3)
+            std::swap(t[k], t[k + 1]);
+        subMeshes.push_back(std::move(t));
+    }
+    mirrored.Clear();
+    mirrored.vertices = std::move(vertices);
+    mirrored.normals = std::move(normals);
+    mirrored.uv = std::move(uv);
+    if (subMeshes.size() == 1) {
+        mirrored.SetTriangles(std::move(subMeshes[0]));
+    } else {
+        mirrored.SetSubMeshCount(int(subMeshes.size()));
+        for (size_t s = 0; s < subMeshes.size(); ++s)
+            mirrored.SetTriangles(std::move(subMeshes[s]), int(s), s + 1 == subMeshes.size());
+    }
+}
+
 std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildManifoldEdges(const rt::Mesh& mesh) {
     std::vector<int> scratch;
     std::vector<Edge> edges = BuildEdges(int(mesh.vertices.size()), AllTriangles(mesh, scratch));

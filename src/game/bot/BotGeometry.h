@@ -83,16 +83,22 @@ inline bool Inside(std::span<const Vec2> poly, Vec2 p) {
 }
 
 /// The unit normal at vertex i of the outline that points out of the polygon (zero when neither side
-/// tells).
-inline Vec2 OutwardNormal(std::span<const Vec2> poly, size_t i, float probe = 0.5f) {
+/// tells), with `inside(p)` telling whether p lies inside it (a prepared batch for many vertices).
+template <class InsideTest>
+Vec2 OutwardNormal(std::span<const Vec2> poly, size_t i, const InsideTest& inside, float probe = 0.5f) {
     size_t n = poly.size();
     Vec2 t = Normalised(poly[(i + 1) % n] - poly[(i + n - 1) % n]);
     Vec2 normal{t.y, -t.x};
-    bool plusOut = !Inside(poly, poly[i] + normal * probe),
-         minusOut = !Inside(poly, poly[i] - normal * probe);
+    bool plusOut = !inside(poly[i] + normal * probe), minusOut = !inside(poly[i] - normal * probe);
     if (plusOut && !minusOut) return normal;
     if (minusOut && !plusOut) return -normal;
     return {};
+}
+
+/// As above, testing insideness by the angle sum.
+inline Vec2 OutwardNormal(std::span<const Vec2> poly, size_t i, float probe = 0.5f) {
+    return OutwardNormal(
+        poly, i, [poly](Vec2 p) { return Inside(poly, p); }, probe);
 }
 
 } // namespace Orvo::Bot

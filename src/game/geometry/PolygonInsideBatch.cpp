@@ -41,8 +41,9 @@ PolygonInsideBatch::PolygonInsideBatch(std::span<const rt::Vec2> points)
     }
     minX_ -= maxRadius, maxX_ += maxRadius, minY_ -= maxRadius, maxY_ += maxRadius;
 
-    // Horizontal bands, about one per edge; each edge is listed in every band its capsule reaches.
-    bandCount_ = int(std::clamp<size_t>(n, 1, 1 << 16));
+    // Horizontal bands, one per four edges (fewer entries to fill for a long outline whose edges are short
+    // and many, at a few more edges per query); each edge is listed in every band its capsule reaches.
+    bandCount_ = int(std::clamp<size_t>(n / 4, 1, 1 << 16));
     double height = maxY_ - minY_;
     bandScale_ = height > 0 ? bandCount_ / height : 0;
     bandStart_.assign(size_t(bandCount_) + 1, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -243,6 +244,7 @@ bool Session::Step(float dt) {
     const bool gameplayFrame = state_ == "Gameplay";
     const bool startupFrame = !startShown_;
     auto begin = std::chrono::steady_clock::now();
+    const std::clock_t cpuBegin = std::clock();
     try {
         engine_->Frame(dt);
     } catch (const ContentError& e) {
@@ -251,13 +253,15 @@ bool Session::Step(float dt) {
         return false;
     }
     auto end = std::chrono::steady_clock::now();
+    const std::clock_t cpuEnd = std::clock();
     engine_->Get<Audio>().Pump(dt);
     const double ms = std::chrono::duration<double, std::milli>(end - begin).count();
-    if (gameplayFrame) gameplayMs_.Add(ms);
+    const double cpuMs = double(cpuEnd - cpuBegin) * 1000.0 / CLOCKS_PER_SEC;
+    if (gameplayFrame) gameplayMs_.Add(ms), gameplayCpuMs_.Add(cpuMs);
     if (startupFrame) startupMs_ += ms;
-    if (framesSinceBuild_ < levelStartMs_.size()) {
-        double& slowest = levelStartMs_[framesSinceBuild_++];
-        slowest = std::max(slowest, ms);
+    if (framesSinceBuild_ < levelStartCpuMs_.size()) {
+        double& slowest = levelStartCpuMs_[framesSinceBuild_++];
+        slowest = std::max(slowest, cpuMs);
     }
     ++framesRun_;
     if (engine_->sceneLoads() != seenSceneLoads_) OnSceneBuilt();
@@ -331,8 +335,11 @@ bool Session::Finish(std::string& error) {
     r["simMsPerFrame"] = {{"median", gameplayMs_.Quantile(0.5)},
                           {"p99", gameplayMs_.Quantile(0.99)},
                           {"max", gameplayMs_.max()}};
+    r["simCpuMsPerFrame"] = {{"median", gameplayCpuMs_.Quantile(0.5)},
+                             {"p99", gameplayCpuMs_.Quantile(0.99)},
+                             {"max", gameplayCpuMs_.max()}};
     r["startupMs"] = startupMs_;
-    r["levelStartMs"] = levelStartMs_;
+    r["levelStartCpuMs"] = levelStartCpuMs_;
 
     std::string reason;
     if (!WriteWholeFile(options_.reportFile, r.dump(2) + "\n", reason))

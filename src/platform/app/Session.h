@@ -81,11 +81,14 @@ private:
     std::string state_ = "";
     /// Simulation time of the frames that began in the Gameplay state.
     FrameTimeHistogram gameplayMs_;
+    /// The same frames' processor time: what the frame cost, without the time the system gave to others.
+    FrameTimeHistogram gameplayCpuMs_;
     /// Time of setting up and of the frames until the Start state is first reached.
     double startupMs_ = 0;
     bool startShown_ = false;
-    /// The slowest of the first, second and third frames run on a newly built scene, over all scenes built.
-    std::array<double, 3> levelStartMs_{};
+    /// The processor time of the slowest of the first, second and third frames run on a newly built scene,
+    /// over all scenes built.
+    std::array<double, 3> levelStartCpuMs_{};
     size_t framesSinceBuild_ = 0;
     int seenSceneLoads_ = 0;
     long long framesRun_ = 0;

@@ -22,9 +22,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 /// A content problem: "<file>: <json path>: <what>".
 struct ContentError : std::runtime_error {
-    ContentError(const std::string& file, const std::string& path, const std::string& what)
-        : std::runtime_error(file + ": " + (path.empty() ? "" : path + ": ") + what), file(file), path(path) {
-    }
+    ContentError(const std::string& inFile, const std::string& atPath, const std::string& what)
+        : std::runtime_error(inFile + ": " + (atPath.empty() ? "" : atPath + ": ") + what), file(inFile),
+          path(atPath) {}
     std::string file, path;
 };
 
@@ -50,8 +50,11 @@ public:
 
     /// Build indexes to scene files, from scenes/index.json.
     int SceneCount();
-    /// Builds scene `index` into the engine (the engine's scene builder calls this).
+    /// Builds scene `index` into the engine (the engine's scene builder calls this). Each scene file is read
+    /// and checked once; later builds (restarts, the next level) reuse it.
     void BuildScene(int index);
+    /// Reads and checks scene `index` into the cache without building it.
+    void LoadScene(int index);
     TemplatePtr LoadTemplate(const std::string& id);
     /// Builds a template the game copies later (from a field, or by id through the asset store) once as a
     /// trial, never awoken, and removes it: a broken file, texture or model in it is an error now, while the
@@ -86,6 +89,7 @@ private:
     std::map<std::string, MaterialPtr> materials_;
     std::map<std::string, TexturePtr> textures_;
     std::vector<std::string> sceneFiles_;
+    std::map<int, std::shared_ptr<const Template::Data>> scenes_; ///< parsed scene files by build index
     bool scenesRead_ = false;
 };
 
@@ -96,9 +100,9 @@ GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
 GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Makes the engine build scenes from `store`'s scene files.
 void UseForScenes(Engine& engine);
-/// Reads every template and decodes every model of the content folder into the engine's caches, so that a
-/// level's first frames only build objects. A file that cannot be read is skipped here: it fails, with its
-/// message, where the game uses it.
+/// Reads every scene and template and decodes every model of the content folder into the engine's caches, so
+/// that a level's first frames only build objects. A file that cannot be read is skipped here: it fails, with
+/// its message, where the game uses it.
 void Preload(Engine& engine);
 } // namespace Content
 

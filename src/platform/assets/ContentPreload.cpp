@@ -28,6 +28,15 @@ std::vector<std::string> FilesUnder(const std::string& root, const std::string& 
 void Preload(Engine& engine) {
     ContentStore& store = engine.Get<ContentStore>();
     const std::string& root = store.Root();
+    try {
+        for (int i = 0; i < store.SceneCount(); ++i) {
+            try {
+                store.LoadScene(i);
+            } catch (const std::exception&) {
+            }
+        }
+    } catch (const std::exception&) {
+    }
     for (const std::string& file : FilesUnder(root, "templates", ".json")) {
         try {
             // "templates/themes/desert.json" is the template "themes/desert".

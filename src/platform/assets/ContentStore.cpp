@@ -39,19 +39,30 @@ int ContentStore::SceneCount() {
     return int(sceneFiles_.size());
 }
 
-void ContentStore::BuildScene(int index) {
+void ContentStore::LoadScene(int index) {
     if (index < 0 || index >= SceneCount())
         throw ContentError(root_ + "/scenes/index.json", "",
                            "no scene with build index " + std::to_string(index));
+    if (scenes_.count(index)) return;
     std::string file = root_ + "/scenes/" + sceneFiles_[size_t(index)];
-    json scene = ParseContentFile(file);
+    auto data = std::make_shared<Template::Data>();
+    data->desc = ParseContentFile(file);
+    const json& scene = data->desc;
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
         throw ContentError(file, "objects", "expected an array of objects");
     for (auto it = scene.begin(); it != scene.end(); ++it)
         if (it.key() != "objects" && it.key() != "comment")
             throw ContentError(file, it.key(), "unknown field '" + it.key() + "'");
+    scenes_[index] = std::move(data);
+}
+
+void ContentStore::BuildScene(int index) {
+    LoadScene(index);
+    // Held for the build: the cache entry stays, but the build must not depend on that.
+    const std::shared_ptr<const Template::Data> data = scenes_.at(index);
+    const std::string file = root_ + "/scenes/" + sceneFiles_[size_t(index)];
     builder_->WithBuild([&] {
-        const json& objects = scene["objects"];
+        const json& objects = data->desc["objects"];
         for (size_t i = 0; i < objects.size(); ++i)
             builder_->BuildObject(objects[i], nullptr, file, "objects[" + std::to_string(i) + "]");
     });

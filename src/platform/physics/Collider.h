@@ -12,19 +12,24 @@ namespace rt {
 
 class PhysicsWorld;
 class TriangleBvh;
+class MeshCollider;
 
 enum class ShapeKind { Sphere, Capsule, Box, Mesh };
 
 /// A collider's shape in world space, recomputed when its transform or its fields change.
 struct ColliderShape {
     ShapeKind kind = ShapeKind::Sphere;
-    Vec3 a{}, b{};                    ///< sphere: centre a; capsule: the core segment a–b
-    float radius = 0;                 ///< sphere and capsule
-    shapes::Box box;                  ///< box
-    const TriangleBvh* bvh = nullptr; ///< mesh: triangles in the mesh's own space
-    Mat4 toWorld, toLocal;            ///< mesh
-    float localInflate = 1;           ///< mesh: a world distance times this bounds it in mesh space
-    Bounds bounds;                    ///< world axis-aligned bounds
+    Vec3 a{}, b{};                      ///< sphere: centre a; capsule: the core segment a–b
+    float radius = 0;                   ///< sphere and capsule
+    shapes::Box box;                    ///< box
+    const MeshCollider* mesh = nullptr; ///< mesh: the collider, whose tree is built when first asked for
+    Mat4 toWorld, toLocal;              ///< mesh
+    float localInflate = 1;             ///< mesh: a world distance times this bounds it in mesh space
+    Bounds bounds;                      ///< world axis-aligned bounds
+
+    /// Mesh: the triangles in the mesh's own space, built on the first call after the mesh changed (most
+    /// meshes are never queried between changes); null for the other kinds.
+    const TriangleBvh* Tree() const;
 };
 
 class Collider : public Component {

@@ -52,7 +52,7 @@ float SegmentMesh(const ColliderShape& s, Vec3 a, Vec3 b, float maxDistance, Vec
                   Vec3& normal) {
     float best = kInf;
     Bounds local = LocalBounds(s, SegmentBounds(a, b, std::max(0.0f, maxDistance)));
-    s.bvh->Overlap(local, [&](uint32_t i) {
+    s.Tree()->Overlap(local, [&](uint32_t i) {
         Triangle t = WorldTriangle(s, int(i));
         Vec3 ps, pt;
         float d = shapes::SegmentTriangleDistance(a, b, t, ps, pt);
@@ -75,7 +75,7 @@ float SegmentMesh(const ColliderShape& s, Vec3 a, Vec3 b, float maxDistance, Vec
 } // namespace
 
 Triangle WorldTriangle(const ColliderShape& s, int index) {
-    const Triangle& t = s.bvh->GetTriangle(index);
+    const Triangle& t = s.Tree()->GetTriangle(index);
     return {s.toWorld.MultiplyPoint(t.a), s.toWorld.MultiplyPoint(t.b), s.toWorld.MultiplyPoint(t.c)};
 }
 
@@ -88,10 +88,10 @@ bool Raycast(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, bool backFaces,
     case ShapeKind::Box:
         return shapes::RayBox(o, d, s.box, maxT, hit);
     case ShapeKind::Mesh: {
-        if (!s.bvh || s.bvh->empty()) return false;
+        if (!s.Tree() || s.Tree()->empty()) return false;
         bool found = false;
         Vec3 lo = s.toLocal.MultiplyPoint(o), ld = s.toLocal.MultiplyVector(d);
-        s.bvh->Raycast(lo, ld, maxT, 0.0f, [&](uint32_t i) {
+        s.Tree()->Raycast(lo, ld, maxT, 0.0f, [&](uint32_t i) {
             SurfaceHit h;
             if (shapes::RayTriangle(o, d, WorldTriangle(s, int(i)), maxT, backFaces, h))
                 hit = h, found = true, maxT = h.t;
@@ -113,10 +113,10 @@ bool SphereSweep(const ColliderShape& s, Vec3 o, Vec3 d, float r, float maxT, bo
     case ShapeKind::Box:
         return shapes::SweepSphereBox(o, d, r, s.box, maxT, hit);
     case ShapeKind::Mesh: {
-        if (!s.bvh || s.bvh->empty()) return false;
+        if (!s.Tree() || s.Tree()->empty()) return false;
         bool found = false;
         Vec3 lo = s.toLocal.MultiplyPoint(o), ld = s.toLocal.MultiplyVector(d);
-        s.bvh->Raycast(lo, ld, maxT, r * s.localInflate, [&](uint32_t i) {
+        s.Tree()->Raycast(lo, ld, maxT, r * s.localInflate, [&](uint32_t i) {
             SurfaceHit h;
             if (shapes::SweepSphereTriangle(o, d, r, WorldTriangle(s, int(i)), maxT, backFaces, h))
                 hit = h, found = true, maxT = h.t;
@@ -144,10 +144,10 @@ bool OverlapSphere(const ColliderShape& s, Vec3 c, float r, Vec3* closest) {
         p = shapes::ClosestPointOnBox(c, s.box);
         break;
     case ShapeKind::Mesh: {
-        if (!s.bvh || s.bvh->empty()) return false;
+        if (!s.Tree() || s.Tree()->empty()) return false;
         float best = kInf;
         Vec3 g{r, r, r};
-        s.bvh->Overlap(LocalBounds(s, {c - g, c + g}), [&](uint32_t i) {
+        s.Tree()->Overlap(LocalBounds(s, {c - g, c + g}), [&](uint32_t i) {
             Vec3 q = shapes::ClosestPointOnTriangle(c, WorldTriangle(s, int(i)));
             if (float dd = (q - c).SqrMagnitude(); dd < best) best = dd, p = q;
         });
@@ -199,7 +199,7 @@ float SegmentDistance(const ColliderShape& s, Vec3 a, Vec3 b, float maxDistance,
         return -bestDepth;
     }
     case ShapeKind::Mesh:
-        if (!s.bvh || s.bvh->empty()) return kInf;
+        if (!s.Tree() || s.Tree()->empty()) return kInf;
         return SegmentMesh(s, a, b, maxDistance, onSeg, onShape, normal);
     }
     return kInf;
@@ -236,9 +236,9 @@ bool Overlap(const ColliderShape& A, const ColliderShape& B, ContactPoint& conta
     bool flip = A.kind == ShapeKind::Mesh;
     const ColliderShape& box = flip ? B : A;
     const ColliderShape& mesh = flip ? A : B;
-    if (!mesh.bvh || mesh.bvh->empty()) return false;
+    if (!mesh.Tree() || mesh.Tree()->empty()) return false;
     float best = kInf;
-    mesh.bvh->Overlap(LocalBounds(mesh, box.bounds), [&](uint32_t i) {
+    mesh.Tree()->Overlap(LocalBounds(mesh, box.bounds), [&](uint32_t i) {
         Triangle t = WorldTriangle(mesh, int(i));
         if (!shapes::BoxTriangleOverlap(box.box, t)) return;
         Vec3 q = shapes::ClosestPointOnTriangle(box.box.center, t);

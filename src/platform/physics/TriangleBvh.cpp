@@ -37,6 +37,8 @@ void TriangleBvh::BuildTurned(const TriangleBvh& source) {
         const shapes::Triangle& t = source.triangles_[i];
         triangles_[i] = {t.b, t.a, t.c};
     }
+    // The boxes do not change with the corners' order; Overlap reads the triangles' own boxes.
+    triBounds_ = source.triBounds_;
     order_ = source.order_;
     nodes_ = source.nodes_;
 }

@@ -40,18 +40,23 @@ void LineRenderer::Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const
     out.normals.resize(n * 2);
     out.uv.resize(n * 2);
 
+    // Each point's world position and each segment's length once (the loop below needs each three times).
+    points_.resize(n);
+    lengths_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        points_[i] = WorldPoint(i);
     float total = 0;
+    lengths_[0] = 0;
     for (size_t i = 1; i < n; ++i)
-        total += Vec3::Distance(WorldPoint(i - 1), WorldPoint(i));
+        total += lengths_[i] = Vec3::Distance(points_[i - 1], points_[i]);
 
     const Vec3 down{0, -1, 0};
     Vec3 lastSide{0, 0, 1};
     float along = 0;
-    Vec3 prev = WorldPoint(0);
     for (size_t i = 0; i < n; ++i) {
-        Vec3 p = WorldPoint(i);
-        if (i > 0) along += Vec3::Distance(prev, p);
-        Vec3 before = WorldPoint(i > 0 ? i - 1 : 0), after = WorldPoint(i + 1 < n ? i + 1 : n - 1);
+        const Vec3 p = points_[i];
+        along += lengths_[i];
+        const Vec3 before = points_[i > 0 ? i - 1 : 0], after = points_[i + 1 < n ? i + 1 : n - 1];
         Vec3 tangent = (after - before).Normalized();
         Vec3 view = eye ? (p - *eye).Normalized() : down;
         if (view.SqrMagnitude() == 0) view = down;
@@ -70,7 +75,6 @@ void LineRenderer::Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const
         out.normals[2 * i] = out.normals[2 * i + 1] = normal;
         out.uv[2 * i] = {t, 1};
         out.uv[2 * i + 1] = {t, 0};
-        prev = p;
     }
 
     // Same point count, same indices: skip the rebuild (and its allocation).

@@ -69,6 +69,9 @@ private:
     void Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const;
 
     std::vector<Vec3> positions_;
+    // Working storage of Build, kept so that baking every frame allocates nothing once warm.
+    mutable std::vector<Vec3> points_;
+    mutable std::vector<float> lengths_;
 };
 
 } // namespace rt

@@ -117,6 +117,34 @@ TEST(MeshExtrusion, SquarePrism) {
     EXPECT_TRUE(inverted.vertices.empty());
 }
 
+// The slab mirrored through the ground is the solid swept upwards with its faces inverted: the same vertices,
+// texture coordinates and triangles, and normals to within rounding. Only mirrored matrices qualify.
+TEST(MeshExtrusion, MirroredSlabIsTheSweepUpwards) {
+    const std::vector<Vec3> outline = {{0, 0, 0}, {3, 0, -1}, {4, 0, 2}, {1.5f, 0, 1}, {0, 0, 3}};
+    rt::MeshPtr flat = MeshGenerator::GenerateMesh(nullptr, outline);
+    flat->uv.assign(outline.size(), {0.1f, 0.9f});
+    const rt::Mat4 down[] = {rt::Mat4{}, Translation({0, -1.5f, 0})};
+    const rt::Mat4 up[] = {rt::Mat4{}, Translation({0, 1.5f, 0})};
+    const rt::Mat4 aside[] = {rt::Mat4{}, Translation({0.5f, 1.5f, 0})};
+    EXPECT_TRUE(MeshExtrusion::MirroredAcrossGround(down, up));
+    EXPECT_FALSE(MeshExtrusion::MirroredAcrossGround(down, aside));
+    EXPECT_FALSE(MeshExtrusion::MirroredAcrossGround(down, std::span<const rt::Mat4>(up, 1)));
+
+    rt::Mesh slab, swept, mirrored;
+    MeshExtrusion::ExtrudeMesh(*flat, slab, down, false);
+    MeshExtrusion::ExtrudeMesh(*flat, swept, up, true);
+    MeshExtrusion::MirrorAcrossGround(slab, mirrored);
+    ASSERT_EQ(mirrored.vertices.size(), swept.vertices.size());
+    for (size_t i = 0; i < swept.vertices.size(); ++i) {
+        const Vec3 a = mirrored.vertices[i], b = swept.vertices[i];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << i;
+        EXPECT_TRUE(mirrored.uv[i].ExactlyEquals(swept.uv[i])) << i;
+        EXPECT_LT((mirrored.normals[i] - swept.normals[i]).Magnitude(), 1e-5f) << i;
+    }
+    EXPECT_EQ(mirrored.Triangles(), swept.Triangles());
+    EXPECT_TRUE(mirrored.GetBounds().Center() == swept.GetBounds().Center());
+}
+
 // The chain-walking edge builder and the sorted one agree, on ear-clipped outlines (fans included) and on
 // triangle soups with repeated, reversed and degenerate triangles.
 TEST(MeshExtrusion, BuildEdgesMatchesChainWalk) {

@@ -396,9 +396,11 @@ void ExpectSameGame(const std::filesystem::path& first, const std::filesystem::p
     EXPECT_GT(ms["median"].get<double>(), 0.0);
     EXPECT_LE(ms["median"].get<double>(), ms["p99"].get<double>());
     EXPECT_LE(ms["p99"].get<double>(), ms["max"].get<double>());
-    ASSERT_EQ(a["levelStartMs"].size(), 3u);
-    for (const nlohmann::json& first : a["levelStartMs"])
-        EXPECT_GT(first.get<double>(), 0.0);
+    const nlohmann::json& cpu = a["simCpuMsPerFrame"];
+    EXPECT_LE(cpu["median"].get<double>(), cpu["p99"].get<double>());
+    EXPECT_LE(cpu["p99"].get<double>(), cpu["max"].get<double>());
+    ASSERT_EQ(a["levelStartCpuMs"].size(), 3u);
+    EXPECT_GT(a["levelStartCpuMs"][0].get<double>(), 0.0); // the first frame builds, never free
 }
 
 TEST(FrameTimeHistogram, QuantilesAreThoseOfTheSortedTimesWithinABucket) {

@@ -471,7 +471,8 @@ std::vector<float> Probe(float x) {
 } // namespace
 
 // A collider whose mesh is another's turned over copies that one's tree turned: casts see its faces exactly
-// as with a tree of its own, from the side they now face; once its mesh is something else it builds its own.
+// as with a tree of its own, from the side they now face, and overlaps find them; once its mesh is something
+// else it builds its own.
 TEST(MeshCollider, TurnedCopyTakesTheTreeOfItsOriginal) {
     TestWorld w(false);
     const MeshPtr up = TestWorld::Grid(8, 8);
@@ -485,6 +486,9 @@ TEST(MeshCollider, TurnedCopyTakesTheTreeOfItsOriginal) {
     EXPECT_NE(Probe(0), own); // the original faces the other way
     EXPECT_EQ(own[0], -1.0f); // from above the turned faces are back faces
     EXPECT_FLOAT_EQ(own[1], 5.0f);
+    // Overlaps test the triangles' own boxes, which the copied tree carries too.
+    for (float x : {20.0f, 40.0f})
+        EXPECT_EQ(Physics::OverlapSphere({x + 0.3f, 0.2f, 0.2f}, 0.5f).size(), 1u) << x;
 
     // Edited so that it is no longer the original turned over: its own tree, at the new height.
     auto mesh = shared.sharedMesh();
