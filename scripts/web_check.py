@@ -544,8 +544,8 @@ def check_start(ctx):
     timing = json.loads(timing or "{}")
     expect("load" in timing and "firstState" in timing, f"the page did not time its start: {timing}")
     after_load = timing["firstState"] - timing["load"]
-    ctx.note(f"load event at {timing['load']:.0f} ms, first state at {timing['firstState']:.0f} ms "
-             f"({after_load:.0f} ms after the load event)")
+    ctx.note(f"load event at {timing['load']:.0f} ms, program ready at {timing.get('runtime', 0):.0f} ms, first "
+             f"state at {timing['firstState']:.0f} ms ({after_load:.0f} ms after the load event)")
     ctx.measure("firstStateAfterLoadMs", round(after_load))
     page.screenshot("start")
     page.tap_button("StartButton")
@@ -980,6 +980,45 @@ def check_slow_line(ctx):
     page.close()
 
 
+def check_sound(ctx):
+    """Sound waits for the first tap, as browsers require: the audio context is suspended before it and running
+    after it. The settings menu's sound switch is kept in localStorage across a reload."""
+    page = ctx.page("sound", PORTRAIT)
+    w, h, _ = PORTRAIT
+    start_game(page, ctx.server.url())
+
+    def audio():
+        return page.evaluate("window.Module && Module.audioState ? Module.audioState() : 'none'")
+
+    before = audio()
+    ctx.note(f"audio context before the first tap: {before}")
+    expect(before == "suspended", f"the audio context is '{before}' before any tap (expected 'suspended')")
+    page.tap(w / 2, h / 2)
+    page.wait_console("state: Gameplay", 20)
+    page.wait_for("the audio context running after the first tap", lambda: audio() == "running", 5)
+    ctx.note("audio context after the first tap: running")
+
+    def sound_label():
+        texts = [t["text"] for t in page.report()["texts"] if t["text"].startswith("SOUND:")]
+        return texts[0] if texts else None
+
+    start_game(page, ctx.server.url())
+    page.tap_button("GearButton")
+    page.wait_for("the settings menu", lambda: sound_label() == "SOUND: ON", 5)
+    page.tap_button("Sound")
+    page.wait_for("the sound switched off", lambda: sound_label() == "SOUND: OFF", 5)
+    page.screenshot("menu-sound-off")
+    stored = json.loads(page.evaluate("window.localStorage.getItem('lassoland.settings') || '{}'"))
+    expect(stored.get("sound") == 0, f"the stored settings after switching sound off: {stored}")
+    start_game(page, ctx.server.url())
+    page.tap_button("GearButton")
+    page.wait_for("the settings menu after a reload", lambda: sound_label() is not None, 5)
+    expect(sound_label() == "SOUND: OFF", f"after a reload the menu shows {sound_label()}")
+    page.tap_button("Sound")
+    page.wait_for("the sound switched on again", lambda: sound_label() == "SOUND: ON", 5)
+    page.close()
+
+
 def check_render_test(ctx):
     """The renderer's own scene draws through WebGL 2 (?render-test)."""
     page = ctx.page("render-test", (540, 960, 1), touch=False)
@@ -1007,6 +1046,7 @@ CHECKS = [
     Check("touch-412x915", lambda ctx: check_touch(ctx, PORTRAIT_TALL)),
     Check("touch-844x390", lambda ctx: check_touch(ctx, LANDSCAPE)),
     Check("pause", check_pause),
+    Check("sound", check_sound),
     Check("offline", check_offline),
     Check("slow-line", check_slow_line),
     Check("render-test", check_render_test),

@@ -20,6 +20,9 @@ WIN = "#35c46aff"        # banner after a win
 FAIL = "#e5484dff"       # banner after a fail
 NEXT_BG = "#ffd23fff"    # primary button
 RETRY_BG = "#eef1f6ff"   # secondary button
+# Height of the small buttons: at least 44 CSS pixels on a phone held either way (a landscape phone shows the
+# reference canvas at about 0.31 CSS pixels a unit).
+TOUCH = 150
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, size=(100, 100), pos=(0, 0), pivot=(0.5, 0.5)):
@@ -72,16 +75,16 @@ SETTINGS = "/Canvas/Settings"
 
 def gear_button(name, anchor, pos):
     """A round button with the gear icon that opens the settings menu."""
-    return obj(name, [rect(anchor, size=(130, 130), pos=pos), image("#0b102080", round=True),
+    return obj(name, [rect(anchor, size=(TOUCH, TOUCH), pos=pos), image("#0b102080", round=True),
                       {"type": "Button", "onClick": [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Open"}]}],
-               [obj("Icon", [rect(size=(96, 96)), image(WHITE, sprite="textures/gear.png", raycastTarget=False)])])
+               [obj("Icon", [rect(size=(110, 110)), image(WHITE, sprite="textures/gear.png", raycastTarget=False)])])
 
 
 def settings_menu():
     """The menu: a dimmed backdrop (a tap on it closes the menu and reaches nothing below), a card with one
     switch a row, and a DONE button. Hidden until a gear opens it."""
     def switch(name, label, action, y):
-        return pill_button(name, label, RETRY_BG, INK, (0.5, 0.5), (720, 140),
+        return pill_button(name, label, RETRY_BG, INK, (0.5, 0.5), (720, TOUCH),
                            [{"target": {"object": SETTINGS}, "action": action}], pos=(0, y))
 
     return obj("Settings", [full(), {"type": "SettingsMenu", "panel": {"object": SETTINGS + "/Panel"},
@@ -97,7 +100,7 @@ def settings_menu():
             switch("Sound", "SOUND: ON", "SettingsMenu.ToggleSound", 170),
             switch("Haptics", "HAPTICS: ON", "SettingsMenu.ToggleHaptics", 0),
             switch("Opponents", "OPPONENTS: ON", "SettingsMenu.ToggleOpponents", -170),
-            pill_button("Done", "DONE", NEXT_BG, INK, (0.5, 0.5), (480, 140),
+            pill_button("Done", "DONE", NEXT_BG, INK, (0.5, 0.5), (480, TOUCH),
                         [{"target": {"object": SETTINGS}, "action": "SettingsMenu.Close"}], pos=(0, -370)),
         ], active=False),
     ])
@@ -136,8 +139,9 @@ def rank_board():
 def rank_row():
     return {
         "comment": "One row of the rank board: a colour swatch, the share bar (full at 50 %, sliding inside its "
-                   "track) with the character's label and share on it. Sizes in board units; the board scales "
-                   "its rows up.",
+                   "track) with the character's label and share on it. The track is all but opaque, so a row "
+                   "gliding over another hides the other's text. Sizes in board units; the board scales its rows "
+                   "up.",
         "name": "RankRow",
         "components": [
             rect(size=(226, 18)),
@@ -148,7 +152,7 @@ def rank_row():
             obj("Ring", [rect((0, 0.5), size=(18, 18), pos=(9, 0)), image("#ffffffff", round=True,
                                                                         raycastTarget=False)],
                 [obj("Swatch", [rect(size=(13, 13)), image("#ffffffff", round=True, raycastTarget=False)])]),
-            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#0f172a8c", raycastTarget=False),
+            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#1b2238f2", raycastTarget=False),
                           {"type": "RectMask"}],
                 [obj("Bar", [full(), image("#ffffffff", raycastTarget=False)])]),
             obj("Name", [rect((0, 0.5), size=(120, 16), pos=(92, 0)), text("", 11, align="Left")]),
@@ -175,13 +179,13 @@ def start_panel():
         # Drawn over the full-screen start button, so a tap on it reaches it; the corners stay free for the
         # HUD's round buttons.
         opponents_button(),
-        gear_button("GearButton", (0, 1), (110, -110)),
+        gear_button("GearButton", (0, 1), (95, -95)),
     ])
 
 
 def opponents_button():
     """Opponents on or off: the label shows the stored switch; a press flips it and reloads the level."""
-    button = pill_button("OpponentsButton", "OPPONENTS: ON", RETRY_BG, INK, (0.5, 0.1), (640, 120),
+    button = pill_button("OpponentsButton", "OPPONENTS: ON", RETRY_BG, INK, (0.5, 0.1), (760, TOUCH),
                          [{"target": {"object": "/Canvas/StartPanel/OpponentsButton"},
                            "action": "UIRestartButton.Restart"}], {"isToggleAI": True})
     label = button["children"][-1]
@@ -224,7 +228,7 @@ def pause_panel():
     overlay = obj("Overlay", [full(), image("#0b1020b3"), {"type": "Button", "pressedScale": 1, "onClick": [
         {"target": {"object": "/Canvas/PausePanel"}, "action": "PausePanel.Resume"}]}], [
         obj("PausedText", [rect((0.5, 0.5), size=(1040, 160)), text("PAUSED — TAP TO CONTINUE", 62)]),
-        gear_button("GearButton", (0, 1), (110, -110)),
+        gear_button("GearButton", (0, 1), (95, -95)),
     ], active=False)
     return obj("PausePanel", [full(), {"type": "PausePanel", "overlay": {"object": "/Canvas/PausePanel/Overlay"},
                                        "pauseButton": {"object": "/Canvas/PausePanel/PauseButton"}}],
