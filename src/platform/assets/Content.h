@@ -22,9 +22,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 /// A content problem: "<file>: <json path>: <what>".
 struct ContentError : std::runtime_error {
-    ContentError(const std::string& file, const std::string& path, const std::string& what)
-        : std::runtime_error(file + ": " + (path.empty() ? "" : path + ": ") + what), file(file), path(path) {
-    }
+    ContentError(const std::string& inFile, const std::string& atPath, const std::string& what)
+        : std::runtime_error(inFile + ": " + (atPath.empty() ? "" : atPath + ": ") + what), file(inFile),
+          path(atPath) {}
     std::string file, path;
 };
 
