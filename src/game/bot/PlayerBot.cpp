@@ -45,6 +45,11 @@ constexpr float kReached = 0.6f;
 /// Loops stay within this square around the field's centre, world units.
 constexpr float kFieldHalf = 22.0f;
 constexpr int kLoopCandidates = 24;
+/// A return point the player has stood this near for this many frames without coming home is refused, with
+/// the points around it, until it is home, world units and frames.
+constexpr float kRefuseNear = 1.0f;
+constexpr int kRefuseFrames = 30;
+constexpr float kRefusedRadius = 2.0f;
 /// The way out of the area keeps this far from every post (its radius and the player's, and a margin),
 /// world units.
 constexpr float kPostClearance = 0.8f;
@@ -202,12 +207,17 @@ bool PlayerBot::Hunt(Vec2 at, Vec2& target) const {
     return found;
 }
 
+bool PlayerBot::Refused(Vec2 p) const {
+    return std::any_of(refused_.begin(), refused_.end(),
+                       [p](Vec2 q) { return (q - p).SqrMagnitude() < kRefusedRadius * kRefusedRadius; });
+}
+
 bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
     // Straight home where the rope leaves a clear way; otherwise home by one turn at a point around.
     float best = INFINITY;
     for (Vec2 p : inward_) {
         float d = (p - at).Magnitude();
-        if (d < best && Clear(at, p)) best = d, target = p;
+        if (d < best && !Refused(p) && Clear(at, p)) best = d, target = p;
     }
     if (best < INFINITY) return true;
     for (float r : {2.0f, 4.0f, 7.0f}) {
@@ -216,6 +226,7 @@ bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
             Vec2 w = at + Vec2{std::cos(a), std::sin(a)} * r;
             if (!Clear(at, w)) continue;
             for (Vec2 p : inward_) {
+                if (Refused(p)) continue;
                 float d = r + (p - w).Magnitude();
                 if (d < best && Clear(w, p)) best = d, target = w;
             }
@@ -349,7 +360,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     Look(engine);
     RefreshOutline();
-    if (inside_) lastInside_ = at_;
+    if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true;
     // Back home after a trip out: the rope has closed; plan afresh.
     if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
@@ -379,6 +390,13 @@ void PlayerBot::Steer(rt::Engine& engine) {
         }
         phase_ = Phase::Return;
         bool ok = ReturnTarget(at_, target);
+        // Standing on a return point and still not home: the game does not count that spot as the area
+        // (an outline it measures only in part). Another point then.
+        if (ok && (target - at_).Magnitude() < kRefuseNear) {
+            if (++onTargetFrames_ > kRefuseFrames) refused_.push_back(target), onTargetFrames_ = 0;
+        } else {
+            onTargetFrames_ = 0;
+        }
         if (ok)
             Go(at_, target);
         else if (Clear(at_, lastInside_))

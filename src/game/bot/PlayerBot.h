@@ -52,6 +52,8 @@ private:
     bool Hunt(rt::Vec2 at, rt::Vec2& target) const;
     bool InDanger() const;
     bool ReturnTarget(rt::Vec2 at, rt::Vec2& target) const;
+    /// A return point near one that did not bring the player home.
+    bool Refused(rt::Vec2 p) const;
     /// A unit step towards home that keeps clear of the own rope.
     rt::Vec2 HomewardStep() const;
     /// Whether running straight from `from` to `to` keeps clear of the player's own rope.
@@ -89,6 +91,8 @@ private:
     std::vector<rt::Vec2> legs_; ///< the loop's waypoints
     size_t leg_ = 0;
     rt::Vec2 lastInside_{};
+    std::vector<rt::Vec2> refused_; ///< return points that did not bring the player home this trip
+    int onTargetFrames_ = 0;
     rt::Vec2 lastDir_{};
     // Getting unstuck from a post: how long the player has hardly moved, and a sidestep.
     rt::Vec2 lastAt_{};
