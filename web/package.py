@@ -16,7 +16,7 @@ import sys
 
 PAGE_FILES = ["index.html", "lassoland-shell.js", "manifest.webmanifest"]
 BUILD_FILES = ["lassoland.js", "lassoland.wasm", "lassoland.data"]
-ICONS = ["icons/icon-192.png", "icons/icon-512.png", "icons/apple-touch-icon.png"]
+ICONS = ["icons/icon-192.png", "icons/icon-512.png"]
 COMPRESSED = (".html", ".js", ".wasm", ".data", ".webmanifest")
 
 
