@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriangleBvh.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Layers.h"
 
 using namespace rt;
 
@@ -31,6 +32,7 @@ struct Field {
     std::vector<Query> queries;
 
     Field() {
+        engine.Get<PhysicsWorld>().LoadSettings(testkit::ContentDir() + "/physics.json"); // the layer names
         auto& ground = engine.CreateObject("Ground");
         ground.transform().SetPosition({0, -0.9f, 0});
         auto& box = ground.AddComponent<BoxCollider>();
@@ -38,7 +40,7 @@ struct Field {
         all.push_back(&box);
         for (int i = 0; i < 500; ++i) {
             auto& o = engine.CreateObject("Post");
-            o.SetLayer(6);
+            o.SetLayer(LayerMask::NameToLayer("wrapper"));
             o.transform().SetPosition({float(i % 25) * 2.0f - 24.0f, 0, float(i / 25) * 2.0f - 20.0f});
             auto& c = o.AddComponent<CapsuleCollider>();
             c.SetRadius(0.3f);
@@ -47,7 +49,7 @@ struct Field {
             all.push_back(&c);
         }
         auto& area = engine.CreateObject("Area");
-        area.SetLayer(12);
+        area.SetLayer(LayerMask::NameToLayer("areaMesh"));
         area.transform().SetPosition({0, -0.55f, 0});
         auto& m = area.AddComponent<MeshCollider>();
         m.SetSharedMesh(testkit::TestWorld::Grid(100, 48)); // 20,000 triangles
@@ -142,7 +144,7 @@ void BM_SphereCastBruteForce(benchmark::State& state) {
 void BM_RopeMeshReplaceAndCast(benchmark::State& state) {
     Field& f = TheField();
     auto& rope = f.engine.CreateObject("Rope");
-    rope.SetLayer(8);
+    rope.SetLayer(LayerMask::NameToLayer("line"));
     auto& m = rope.AddComponent<MeshCollider>();
     std::vector<MeshPtr> meshes;
     for (int k = 0; k < 2; ++k) {
@@ -162,9 +164,10 @@ void BM_RopeMeshReplaceAndCast(benchmark::State& state) {
     }
     size_t i = 0;
     RaycastHit hit;
+    const int ropes = LayerMask::GetMask({"line"});
     for (auto _ : state) {
         m.SetSharedMesh(meshes[i & 1]);
-        benchmark::DoNotOptimize(Physics::Raycast({0, 0.5f, -10}, {0, 0, 1}, hit, 20, 1 << 8));
+        benchmark::DoNotOptimize(Physics::Raycast({0, 0.5f, -10}, {0, 0, 1}, hit, 20, ropes));
         ++i;
     }
     f.engine.Destroy(rope);

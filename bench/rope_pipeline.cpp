@@ -30,6 +30,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Layers.h"
 
 using namespace rt;
 
@@ -67,7 +68,7 @@ struct RopeField {
         }
 
         GameObject& root = engine.CreateObject("Player");
-        root.SetLayer(7);
+        root.SetLayer(LayerMask::NameToLayer("character"));
         Vec3 last = bends.back();
         root.transform().SetPosition(last * 1.08f);
         auto& controller = root.AddComponent<CharacterController>();
@@ -76,13 +77,13 @@ struct RopeField {
         root.AddComponent<Orvo::CharacterAreaCreator>();
         line = &root.AddComponent<Orvo::CharacterLineHandler>();
         GameObject& rope = engine.CreateObject("Rope", &root.transform());
-        rope.SetLayer(8);
+        rope.SetLayer(LayerMask::NameToLayer("line"));
         auto& renderer = rope.AddComponent<LineRenderer>();
         renderer.startWidth = renderer.endWidth = 0.25f;
         rope.AddComponent<MeshCollider>();
         body = &rope.AddComponent<Orvo::LineCollision>();
         GameObject& end = engine.CreateObject("End", &rope.transform());
-        end.SetLayer(8);
+        end.SetLayer(LayerMask::NameToLayer("line"));
         end.AddComponent<BoxCollider>().SetSize({1, 1, 3});
         engine.EndBuild();
 

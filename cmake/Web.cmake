@@ -44,7 +44,7 @@ function(lassoland_web_program target)
 
   # The page, its glue, manifest, icons and service worker, and the gzip copies, after every link or page edit.
   set(page_sources index.html lassoland-shell.js manifest.webmanifest sw.js package.py
-                   icons/icon-192.png icons/icon-512.png icons/apple-touch-icon.png)
+                   icons/icon-192.png icons/icon-512.png)
   list(TRANSFORM page_sources PREPEND "${PROJECT_SOURCE_DIR}/web/")
   set(stamp "${CMAKE_BINARY_DIR}/web-package.stamp")
   add_custom_command(OUTPUT "${stamp}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs all tests: the unit and scenario tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the allocation tests in an optimised build, each fuzz target for 20 seconds,
-# then the web build in headless Chromium.
+# Sets up, checks the formatting, builds and runs all tests: the unit and scenario tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the allocation tests in an optimised build, each fuzz
+# target for 20 seconds, then the web build in headless Chromium.
 # Usage: scripts/test.sh [--preset NAME] [--no-web] [--no-fuzz] [--jobs N]
 #   --preset NAME  native configuration to build and test (default: asan; also debug or release)
 #   --no-web       skip the web build and its browser check
@@ -67,6 +67,25 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]] && command -v xvfb-run >
     display_wrapper=(xvfb-run -a -s "-screen 0 1280x1024x24")
 fi
 
+# Every C++ file of the tree as clang-format (the repository's .clang-format) would write it.
+format_check() {
+    step "Format check (clang-format)"
+    command -v clang-format >/dev/null || {
+        echo "test.sh: clang-format is not installed" >&2
+        return 1
+    }
+    local unformatted
+    unformatted=$(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' |
+        xargs clang-format --dry-run 2>&1 | grep 'warning: code should be clang-formatted' |
+        cut -d: -f1 | sort -u)
+    if [[ -n "$unformatted" ]]; then
+        echo "test.sh: not formatted (run clang-format -i on them):" >&2
+        echo "$unformatted" >&2
+        return 1
+    fi
+    echo "all formatted"
+}
+
 native() {
     local t0
     t0=$(seconds)
@@ -126,6 +145,7 @@ web_build() {
     bash scripts/web-check.sh || return 1
 }
 
+format_check || failures+=("format check")
 native || failures+=("native tests ($preset)")
 if [[ $preset == asan ]]; then
     allocation_tests || failures+=("allocation tests (release)")

@@ -544,8 +544,8 @@ def check_start(ctx):
     timing = json.loads(timing or "{}")
     expect("load" in timing and "firstState" in timing, f"the page did not time its start: {timing}")
     after_load = timing["firstState"] - timing["load"]
-    ctx.note(f"load event at {timing['load']:.0f} ms, first state at {timing['firstState']:.0f} ms "
-             f"({after_load:.0f} ms after the load event)")
+    ctx.note(f"load event at {timing['load']:.0f} ms, program ready at {timing.get('runtime', 0):.0f} ms, first "
+             f"state at {timing['firstState']:.0f} ms ({after_load:.0f} ms after the load event)")
     ctx.measure("firstStateAfterLoadMs", round(after_load))
     page.screenshot("start")
     page.tap_button("StartButton")

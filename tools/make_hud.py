@@ -139,8 +139,9 @@ def rank_board():
 def rank_row():
     return {
         "comment": "One row of the rank board: a colour swatch, the share bar (full at 50 %, sliding inside its "
-                   "track) with the character's label and share on it. Sizes in board units; the board scales "
-                   "its rows up.",
+                   "track) with the character's label and share on it. The track is all but opaque, so a row "
+                   "gliding over another hides the other's text. Sizes in board units; the board scales its rows "
+                   "up.",
         "name": "RankRow",
         "components": [
             rect(size=(226, 18)),
@@ -151,7 +152,7 @@ def rank_row():
             obj("Ring", [rect((0, 0.5), size=(18, 18), pos=(9, 0)), image("#ffffffff", round=True,
                                                                         raycastTarget=False)],
                 [obj("Swatch", [rect(size=(13, 13)), image("#ffffffff", round=True, raycastTarget=False)])]),
-            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#0f172a8c", raycastTarget=False),
+            obj("Track", [rect((0, 0.5), size=(200, 16), pos=(126, 0)), image("#1b2238f2", raycastTarget=False),
                           {"type": "RectMask"}],
                 [obj("Bar", [full(), image("#ffffffff", raycastTarget=False)])]),
             obj("Name", [rect((0, 0.5), size=(120, 16), pos=(92, 0)), text("", 11, align="Left")]),

@@ -15,7 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "icons")
-SIZES = {"icon-192.png": 192, "icon-512.png": 512, "apple-touch-icon.png": 180}
+# The 192 one serves as the apple-touch-icon too (iOS scales it).
+SIZES = {"icon-192.png": 192, "icon-512.png": 512}
 
 FIELD = (61, 92, 66)      # the ground's green
 FIELD_EDGE = (45, 70, 52)

@@ -76,8 +76,8 @@
     });
   }
 
-  // When the page loaded and when the game printed its first state, in milliseconds from the navigation (the
-  // browser checks read them).
+  // When the page loaded, when the program was ready to run (compiled, its data in place) and when the game
+  // printed its first state, in milliseconds from the navigation (the browser checks read them).
   var timing = (window.lassolandTiming = {});
   window.addEventListener("load", function () { timing.load = performance.now(); });
 
@@ -106,6 +106,7 @@
       if (left > 0) showStatus("Loading…");
     },
     onRuntimeInitialized: function () {
+      timing.runtime = performance.now();
       showProgress(1);
       showStatus("");
       measureSafeArea();

@@ -16,13 +16,12 @@ import sys
 
 PAGE_FILES = ["index.html", "lassoland-shell.js", "manifest.webmanifest"]
 BUILD_FILES = ["lassoland.js", "lassoland.wasm", "lassoland.data"]
-ICONS = ["icons/icon-192.png", "icons/icon-512.png", "icons/apple-touch-icon.png"]
+ICONS = ["icons/icon-192.png", "icons/icon-512.png"]
 COMPRESSED = (".html", ".js", ".wasm", ".data", ".webmanifest")
 
 
-def copy_if_changed(src, dst):
-    with open(src, "rb") as f:
-        data = f.read()
+def write_if_changed(dst, data):
+    """Writes the file unless it holds these bytes already (so that its time, and what depends on it, stay)."""
     if os.path.exists(dst):
         with open(dst, "rb") as f:
             if f.read() == data:
@@ -30,6 +29,11 @@ def copy_if_changed(src, dst):
     os.makedirs(os.path.dirname(dst), exist_ok=True)
     with open(dst, "wb") as f:
         f.write(data)
+
+
+def copy_if_changed(src, dst):
+    with open(src, "rb") as f:
+        write_if_changed(dst, f.read())
 
 
 def write_gzip(path):

@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (a[i].kind != b[i].kind || a[i].button != b[i].button || !a[i].stick.ExactlyEquals(b[i].stick))
             fuzzkit::Fail("action " + std::to_string(i) +
                           " reads back changed: " + rt::InputScript::Format(b[i]));
-        // Times are written to the microsecond.
-        if (!(std::fabs(a[i].seconds - b[i].seconds) <= 5e-7 * std::fmax(1.0, std::fabs(a[i].seconds))))
+        // Times are written to the microsecond: half a microsecond off at most, plus the subtraction's
+        // rounding.
+        if (!(std::fabs(a[i].seconds - b[i].seconds) <=
+              5.000001e-7 * std::fmax(1.0, std::fabs(a[i].seconds))))
             fuzzkit::Fail("the time of action " + std::to_string(i) + " reads back changed");
     }
     return 0;

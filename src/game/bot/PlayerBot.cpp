@@ -5,11 +5,13 @@
 
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
+#include "game/areas/MeshOperations.h"
 #include "game/bot/BotGeometry.h"
 #include "game/characters/CharacterWinLoseHandler.h"
 #include "game/core/StateHandler.h"
 #include "game/geometry/PolygonInsideBatch.h"
 #include "game/hud/RaceManager.h"
+#include "game/posts/RopeWrapperBase.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
 #include "platform/render/MeshFilter.h"
@@ -43,6 +45,23 @@ constexpr float kReached = 0.6f;
 /// Loops stay within this square around the field's centre, world units.
 constexpr float kFieldHalf = 22.0f;
 constexpr int kLoopCandidates = 24;
+/// A return point the player has stood this near for this many frames without coming home is refused, with
+/// the points around it, until it is home, world units and frames.
+constexpr float kRefuseNear = 1.0f;
+constexpr int kRefuseFrames = 30;
+constexpr float kRefusedRadius = 2.0f;
+/// The way out of the area keeps this far from every post (its radius and the player's, and a margin),
+/// world units.
+constexpr float kPostClearance = 0.8f;
+/// After this many frames home without a loop, a way out past a post will do.
+constexpr int kPostWaitFrames = 60;
+/// Loop sizes as a factor of the area's own size.
+constexpr float kLoopSizeLeast = 0.8f;
+constexpr float kLoopSizeMost = 1.2f;
+/// A loop must add at least this much area, square world units; the score weighs the square root of the
+/// gain by this against the distance kept from opponents.
+constexpr float kLeastGain = 2.0f;
+constexpr float kGainWeight = 0.5f;
 constexpr int kReturnCandidates = 64;
 } // namespace
 
@@ -116,6 +135,47 @@ void PlayerBot::RefreshOutline() {
         Vec2 p = outline_[i] - normals_[i] * kInward;
         if (inside(p)) inward_.push_back(p);
     }
+    // An outline too thin to have an inside that far in: its own vertices are the way home.
+    if (inward_.empty())
+        for (size_t i = 0; i < n; i += step)
+            inward_.push_back(outline_[i]);
+}
+
+float PlayerBot::AreaAfter(std::span<const Vec2> loop) {
+    // The part of the walked path outside the area, about as densely as the rope lays its points.
+    path_.clear();
+    for (size_t i = 0; i + 1 < loop.size(); ++i) {
+        const Vec2 a = loop[i], b = loop[i + 1];
+        const int steps = std::max(1, int((b - a).Magnitude() / 0.5f));
+        for (int k = 0; k < steps; ++k) {
+            Vec2 p = a + (b - a) * (float(k) / float(steps));
+            if (!Inside(outline_, p)) path_.push_back({p.x, 0, p.y});
+        }
+    }
+    if (path_.empty()) return 0;
+    outline3_.clear();
+    for (Vec2 v : outline_)
+        outline3_.push_back({v.x, 0, v.y});
+    std::optional<std::vector<rt::Vec3>> spliced =
+        Utility::MeshOperations::AddArbitraryVertices(outline3_, path_);
+    if (!spliced || spliced->size() < 3) return 0;
+    after_.clear();
+    for (const rt::Vec3& v : *spliced)
+        after_.push_back({v.x, v.z});
+    return MeasuredArea(after_);
+}
+
+float PlayerBot::MeasuredArea(std::span<const Vec2> outline) {
+    // As the game measures an area: by its triangles, which cover only part of an outline on which the ear
+    // clipping stalls.
+    const std::vector<int> triangles = Triangulator::Triangulate(outline, triangulation_);
+    float measured = 0;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vec2 a = outline[size_t(triangles[t])];
+        measured +=
+            std::abs(Cross(outline[size_t(triangles[t + 1])] - a, outline[size_t(triangles[t + 2])] - a));
+    }
+    return measured * 0.5f;
 }
 
 bool PlayerBot::Clear(Vec2 from, Vec2 to) const {
@@ -147,12 +207,17 @@ bool PlayerBot::Hunt(Vec2 at, Vec2& target) const {
     return found;
 }
 
+bool PlayerBot::Refused(Vec2 p) const {
+    return std::any_of(refused_.begin(), refused_.end(),
+                       [p](Vec2 q) { return (q - p).SqrMagnitude() < kRefusedRadius * kRefusedRadius; });
+}
+
 bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
     // Straight home where the rope leaves a clear way; otherwise home by one turn at a point around.
     float best = INFINITY;
     for (Vec2 p : inward_) {
         float d = (p - at).Magnitude();
-        if (d < best && Clear(at, p)) best = d, target = p;
+        if (d < best && !Refused(p) && Clear(at, p)) best = d, target = p;
     }
     if (best < INFINITY) return true;
     for (float r : {2.0f, 4.0f, 7.0f}) {
@@ -161,6 +226,7 @@ bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
             Vec2 w = at + Vec2{std::cos(a), std::sin(a)} * r;
             if (!Clear(at, w)) continue;
             for (Vec2 p : inward_) {
+                if (Refused(p)) continue;
                 float d = r + (p - w).Magnitude();
                 if (d < best && Clear(w, p)) best = d, target = w;
             }
@@ -170,11 +236,27 @@ bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
     return false;
 }
 
+Vec2 PlayerBot::HomewardStep() const {
+    // No clear way home in one or two stretches: the clear step that brings the player nearest to home, so
+    // that it never runs straight on off the field.
+    Vec2 best = lastDir_;
+    float bestDistance = INFINITY;
+    for (int k = 0; k < 16; ++k) {
+        const float a = float(k) * (2 * 3.14159265f / 16);
+        const Vec2 d{std::cos(a), std::sin(a)};
+        if (!Clear(at_, at_ + d * 2.0f)) continue;
+        for (Vec2 p : inward_)
+            if (float dist = (p - (at_ + d * 2.0f)).Magnitude(); dist < bestDistance)
+                bestDistance = dist, best = d;
+    }
+    return best;
+}
+
 bool PlayerBot::Plan() {
     const size_t n = outline_.size();
     if (n < 3 || inward_.empty()) return false;
-    const float side = std::sqrt(PolygonArea(outline_));
-    const float out = std::clamp(0.5f * side, 3.5f, 8.0f), across = std::clamp(0.7f * side, 4.0f, 10.0f);
+    const float area = MeasuredArea(outline_);
+    const float side = std::sqrt(area);
     const float safety = std::max(kLoopSafetyLeast, kLoopSafety - float(waitFrames_) / 120.0f);
     const size_t offset = size_t(random_.Range(0, int(n)));
     float bestScore = -1;
@@ -184,6 +266,10 @@ bool PlayerBot::Plan() {
         if (normal.SqrMagnitude() == 0) continue;
         Vec2 e = outline_[i];
         Vec2 s = random_.Value() < 0.5f ? Vec2{normal.y, -normal.x} : Vec2{-normal.y, normal.x};
+        // Loops of different sizes, larger as the area grows; the score below weighs gain against risk.
+        const float size = random_.Range(kLoopSizeLeast, kLoopSizeMost);
+        const float out = std::clamp(0.5f * side * size, 3.5f, 9.0f);
+        const float across = std::clamp(0.7f * side * size, 4.0f, 11.0f);
         Vec2 a = e + normal * out, b = a + s * across;
         if (std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)}) > kFieldHalf) continue;
         // Back in at the inward point nearest to where the loop comes back, well away from the way out.
@@ -195,13 +281,22 @@ bool PlayerBot::Plan() {
         if (SegmentSegment(b, r, e, a) < 2.0f) continue;
         // The way out aims just beyond the border, where posts of the outline stand.
         std::vector<Vec2> loop{e + normal * 1.0f, a, b, r};
+        // The way out runs into no post: held up by one at the border, the player would slip out and back
+        // in around it and close a sliver of a loop.
+        if (waitFrames_ < kPostWaitFrames && std::any_of(posts_.begin(), posts_.end(), [&](Vec2 p) {
+                return PointSegment(p, at_, loop[0]) < kPostClearance;
+            }))
+            continue;
         float clearance = INFINITY;
         for (const Rival& rival : rivals_)
             for (float t = 0; t <= 1.0f; t += 0.25f)
                 clearance =
                     std::min(clearance, PointPolyline(rival.head + rival.heading * (kRivalSpeed * t), loop));
         if (clearance < safety) continue;
-        float score = std::min(clearance, 15.0f) + random_.Range(0.0f, 2.0f);
+        // Only a loop that surely makes the area larger, as the game splices the rope in.
+        const float gain = AreaAfter(loop) - area;
+        if (gain < kLeastGain) continue;
+        float score = std::min(clearance, 12.0f) + kGainWeight * std::sqrt(gain) + random_.Range(0.0f, 2.0f);
         if (score > bestScore) bestScore = score, legs_ = std::move(loop);
     }
     if (bestScore < 0) return false;
@@ -253,6 +348,9 @@ void PlayerBot::Steer(rt::Engine& engine) {
         line_ = p ? p->GetComponent<CharacterLineHandler>() : nullptr;
         stick_ = engine.FindObjectOfType<rt::Joystick>();
         phase_ = Phase::Home;
+        posts_.clear();
+        for (const RopeWrapperBase* post : engine.FindObjectsOfType<RopeWrapperBase>())
+            posts_.push_back(Flat(post->transform().position()));
     }
     if (!player_ || !checker_ || !stick_) return;
     if (!seeded_) random_.Seed(engine.seed() ^ 0x5eedull), seeded_ = true;
@@ -262,7 +360,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     Look(engine);
     RefreshOutline();
-    if (inside_) lastInside_ = at_;
+    if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true;
     // Back home after a trip out: the rope has closed; plan afresh.
     if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
@@ -278,8 +376,9 @@ void PlayerBot::Steer(rt::Engine& engine) {
 
     if (!inside_) {
         if (phase_ == Phase::Loop &&
-            (InDanger() || leg_ >= legs_.size() || (leg_ > 0 && !Clear(at_, legs_[leg_]))))
+            (InDanger() || leg_ >= legs_.size() || (leg_ > 0 && !Clear(at_, legs_[leg_])))) {
             phase_ = Phase::Return;
+        }
         if (phase_ == Phase::Loop) {
             // Out of the area: the way to the exit is done.
             if (leg_ == 0) leg_ = 1;
@@ -291,12 +390,19 @@ void PlayerBot::Steer(rt::Engine& engine) {
         }
         phase_ = Phase::Return;
         bool ok = ReturnTarget(at_, target);
+        // Standing on a return point and still not home: the game does not count that spot as the area
+        // (an outline it measures only in part). Another point then.
+        if (ok && (target - at_).Magnitude() < kRefuseNear) {
+            if (++onTargetFrames_ > kRefuseFrames) refused_.push_back(target), onTargetFrames_ = 0;
+        } else {
+            onTargetFrames_ = 0;
+        }
         if (ok)
             Go(at_, target);
         else if (Clear(at_, lastInside_))
             Go(at_, lastInside_);
         else
-            Go(at_, at_ + lastDir_);
+            Go(at_, at_ + HomewardStep());
         return;
     }
 

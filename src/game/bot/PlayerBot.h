@@ -5,8 +5,10 @@
 // and heads home at once when an opponent comes near its rope, and it runs into an opponent's rope when
 // one is close. Its random choices come from a source seeded by the run's seed, so a seed replays.
 
+#include <span>
 #include <vector>
 
+#include "game/areas/Triangulator.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Ref.h"
@@ -42,9 +44,18 @@ private:
     void Look(rt::Engine& engine);
     void RefreshOutline();
     bool Plan();
+    /// The area the own area would have after running `loop` and coming home (0 when the game would
+    /// measure only part of it, or the loop adds nothing).
+    float AreaAfter(std::span<const rt::Vec2> loop);
+    /// The outline's area as the game measures it.
+    float MeasuredArea(std::span<const rt::Vec2> outline);
     bool Hunt(rt::Vec2 at, rt::Vec2& target) const;
     bool InDanger() const;
     bool ReturnTarget(rt::Vec2 at, rt::Vec2& target) const;
+    /// A return point near one that did not bring the player home.
+    bool Refused(rt::Vec2 p) const;
+    /// A unit step towards home that keeps clear of the own rope.
+    rt::Vec2 HomewardStep() const;
     /// Whether running straight from `from` to `to` keeps clear of the player's own rope.
     bool Clear(rt::Vec2 from, rt::Vec2 to) const;
     void Go(rt::Vec2 at, rt::Vec2 target);
@@ -54,6 +65,7 @@ private:
     rt::Ref<CharacterAreaChecker> checker_;
     rt::Ref<CharacterLineHandler> line_;
     rt::Ref<rt::Joystick> stick_;
+    std::vector<rt::Vec2> posts_; ///< where the level's posts stand
 
     // This frame's view.
     std::vector<rt::Vec2> outline_; ///< the own area's outline
@@ -67,6 +79,11 @@ private:
     std::vector<rt::Vec2> outlineSeen_;
     std::vector<rt::Vec2> normals_;
     std::vector<rt::Vec2> inward_;
+    // Scratch space for AreaAfter.
+    std::vector<rt::Vec3> path_;
+    std::vector<rt::Vec3> outline3_;
+    std::vector<rt::Vec2> after_;
+    Triangulator::Scratch triangulation_;
 
     Phase phase_ = Phase::Home;
     bool leftHome_ = false;      ///< the player has been outside since the current trip began
@@ -74,6 +91,8 @@ private:
     std::vector<rt::Vec2> legs_; ///< the loop's waypoints
     size_t leg_ = 0;
     rt::Vec2 lastInside_{};
+    std::vector<rt::Vec2> refused_; ///< return points that did not bring the player home this trip
+    int onTargetFrames_ = 0;
     rt::Vec2 lastDir_{};
     // Getting unstuck from a post: how long the player has hardly moved, and a sidestep.
     rt::Vec2 lastAt_{};

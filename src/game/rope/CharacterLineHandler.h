@@ -46,7 +46,8 @@ public:
     rt::Ref<CharacterCollisionHandler> collisionHandler;
     rt::Ref<CharacterAreaChecker> areaChecker;
     rt::Ref<CharacterAreaCreator> areaCreator;
-    /// Layers hit by the wrap cast; must include the posts' layer.
+    /// Layers hit by the wrap cast; must include the posts' layer. Content sets it by name; the default is
+    /// layer 6, "wrapper" in content/physics.json (names are read with the physics settings, after start-up).
     int layerMask = 1 << 6;
     /// The post of the last re-anchoring; none before the first.
     rt::Ref<RopeWrapperBase> currentResetted;

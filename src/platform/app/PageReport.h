@@ -1,7 +1,8 @@
 #pragma once
 // What the web page tells its browser checks (`window.lassoland.report()`): the game's clock and state, the
-// player's share and ground position (x, z), the joystick, every button and text on screen, and the frames' own cost, as one JSON text.
-// Rectangles are CSS pixels from the page's top left, as a browser check's fingers and screenshots use them.
+// player's share and ground position (x, z), the joystick, every button and text on screen, and the frames'
+// own cost, as one JSON text. Rectangles are CSS pixels from the page's top left, as a browser check's
+// fingers and screenshots use them.
 
 #include <string>
 #include <vector>

@@ -137,14 +137,18 @@ bool Session::StartAudio(std::string& error) {
         auto wav = MakeWavAudioBackend(options_.audioOutFile, error);
         if (!wav) return false;
         audio.SetBackend(std::move(wav));
-    } else if (!options_.headless) {
-        // No device is no error for the player: the game plays on in silence.
-        std::string why;
-        auto device = MakeOpenAlBackend(why);
-        if (!device) std::printf("audio: %s, playing without sound\n", why.c_str());
-        audio.SetBackend(std::move(device));
+    } else if (!options_.headless && !deviceLater_) {
+        OpenAudioDevice();
     }
     return true;
+}
+
+void Session::OpenAudioDevice() {
+    // No device is no error for the player: the game plays on in silence.
+    std::string why;
+    auto device = MakeOpenAlBackend(why);
+    if (!device) std::printf("audio: %s, playing without sound\n", why.c_str());
+    engine_->Get<Audio>().SetBackend(std::move(device));
 }
 
 void Session::OnSceneBuilt() {

@@ -27,6 +27,11 @@ public:
     /// Sets up services and content and builds the first scene. On a bad input file or content, returns false
     /// with one line in `error`.
     bool Start(std::string& error);
+    /// Makes Start leave the sound device closed until OpenAudioDevice: the web page opens it after the
+    /// level's first frames (a browser's audio context is slow to make, and plays nothing before a tap).
+    void OpenAudioDeviceLater() { deviceLater_ = true; }
+    /// Opens the sound device (no device: the game plays on in silence).
+    void OpenAudioDevice();
     /// Runs one frame of `dt` seconds (headless and screenshots: exactly 1/60). False once the run should
     /// end; `failed()` then tells whether it ended on a content error.
     bool Step(float dt);
@@ -61,6 +66,7 @@ private:
     bool StartRecording(std::string& error);
     /// Loads the sounds and opens the output: the --audio-out file, else a window's sound device.
     bool StartAudio(std::string& error);
+    bool deviceLater_ = false;
 
     AppOptions options_;
     std::unique_ptr<Engine> engine_;

@@ -106,6 +106,7 @@ public:
                                      });
 
         std::string error;
+        session_.OpenAudioDeviceLater();
         try {
             renderer_.Init();
             Sync();
@@ -122,6 +123,7 @@ public:
             if (paused) fingers_.Forget();
         });
         WarmUp();
+        session_.OpenAudioDevice();
         last_ = emscripten_get_now();
         g_game = this;
         EM_ASM({

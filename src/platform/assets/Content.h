@@ -22,9 +22,9 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 /// A content problem: "<file>: <json path>: <what>".
 struct ContentError : std::runtime_error {
-    ContentError(const std::string& file, const std::string& path, const std::string& what)
-        : std::runtime_error(file + ": " + (path.empty() ? "" : path + ": ") + what), file(file), path(path) {
-    }
+    ContentError(const std::string& inFile, const std::string& atPath, const std::string& what)
+        : std::runtime_error(inFile + ": " + (atPath.empty() ? "" : atPath + ": ") + what), file(inFile),
+          path(atPath) {}
     std::string file, path;
 };
 
@@ -100,9 +100,9 @@ GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent = nullptr);
 GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
 /// Makes the engine build scenes from `store`'s scene files.
 void UseForScenes(Engine& engine);
-/// Reads every scene and template and decodes every model of the content folder into the engine's caches, so
-/// that a level's first frames only build objects. A file that cannot be read is skipped here: it fails, with
-/// its message, where the game uses it.
+/// Reads every scene, template and configuration asset and decodes every model of the content folder into the
+/// engine's caches, so that a level's first frames only build objects. A file that cannot be read is skipped
+/// here: it fails, with its message, where the game uses it.
 void Preload(Engine& engine);
 } // namespace Content
 

@@ -44,6 +44,14 @@ void Preload(Engine& engine) {
         } catch (const std::exception&) {
         }
     }
+    // Configuration assets check the templates they name by building each once: done here, not in the
+    // level's first frame.
+    for (const std::string& file : FilesUnder(root, "config", ".json")) {
+        try {
+            store.LoadAsset(file.substr(7, file.size() - 7 - 5)); // "config/colors/red.json": "colors/red"
+        } catch (const std::exception&) {
+        }
+    }
     for (const std::string& file : FilesUnder(root, "models", ".gltf")) {
         try {
             LoadModel(engine, file);

@@ -110,7 +110,13 @@ TemplatePtr ContentStore::LoadTemplate(const std::string& id) {
 
 void ContentStore::CheckTemplate(const TemplatePtr& tpl) {
     if (!tpl || !checked_.insert(tpl->id).second) return; // marked first: a template may name itself
-    builder_->TrialBuild(*tpl);
+    try {
+        builder_->TrialBuild(*tpl);
+    } catch (...) {
+        // A failed check is forgotten, so the next use checks again and reports the error itself.
+        checked_.erase(tpl->id);
+        throw;
+    }
 }
 
 std::shared_ptr<ConfigAsset> ContentStore::LoadAsset(const std::string& id) {

@@ -2,8 +2,12 @@
 // Component and configuration-asset types by name, each with the loader of its tuned fields. A type registers
 // itself from its own .cpp:
 //
-//   RT_REGISTER_COMPONENT(StateHandler, [](rt::ContentReader& r, StateHandler& c) { r.Field("speed",
-//   c.speed); }); RT_REGISTER_ASSET(WrapperOrderCircle);   // reads through its virtual ConfigAsset::Read
+// clang-format off
+//   RT_REGISTER_COMPONENT(StateHandler, [](rt::ContentReader& r, StateHandler& c) {
+//       r.Field("speed", c.speed);
+//   });
+//   RT_REGISTER_ASSET(WrapperOrderCircle); // reads through its virtual ConfigAsset::Read
+// clang-format on
 //
 // A component in a scene file: {"type": "StateHandler", "speed": 3}.
 

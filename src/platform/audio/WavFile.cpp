@@ -1,14 +1,17 @@
 #include "platform/audio/WavFile.h"
 
+#include "platform/audio/ImaAdpcm.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace rt {
 
 namespace {
+
+constexpr int kImaAdpcm = 0x11;
 
 uint32_t U32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -52,6 +55,7 @@ bool DecodeWav(std::span<const uint8_t> bytes, SoundClip& out, std::string& erro
         return false;
     }
     int channels = 0, rate = 0, bits = 0;
+    size_t blockAlign = 0; // IMA ADPCM's bytes a block; 0 for PCM
     bool haveFormat = false;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
@@ -68,13 +72,25 @@ bool DecodeWav(std::span<const uint8_t> bytes, SoundClip& out, std::string& erro
                 return false;
             }
             const uint8_t* f = bytes.data() + body;
-            if (U16(f) != 1) {
-                error = "only PCM samples are supported (format " + std::to_string(U16(f)) + ")";
-                return false;
-            }
+            const int format = U16(f);
             channels = U16(f + 2);
             rate = int(U32(f + 4));
             bits = U16(f + 14);
+            if (format == kImaAdpcm) {
+                blockAlign = U16(f + 12);
+                if (channels != 1 || bits != 4 || blockAlign < 4 || rate < 8000 || rate > 192000) {
+                    error =
+                        "only mono 4-bit IMA ADPCM at 8-192 kHz in blocks of at least 4 bytes is supported";
+                    return false;
+                }
+                haveFormat = true;
+                at = body + size + (size & 1);
+                continue;
+            }
+            if (format != 1) {
+                error = "only PCM or IMA ADPCM samples are supported (format " + std::to_string(format) + ")";
+                return false;
+            }
             if (channels < 1 || channels > 2 || bits != 16 || rate < 8000 || rate > 192000) {
                 error = "only 16-bit mono or stereo at 8-192 kHz is supported (" + std::to_string(channels) +
                         " channels, " + std::to_string(bits) + " bits, " + std::to_string(rate) + " Hz)";
@@ -86,9 +102,19 @@ bool DecodeWav(std::span<const uint8_t> bytes, SoundClip& out, std::string& erro
                 error = "data chunk before the format chunk";
                 return false;
             }
-            size_t frames = size / (2u * unsigned(channels));
             const uint8_t* d = bytes.data() + body;
             out.sampleRate = rate;
+            if (blockAlign > 0) {
+                out.samples.clear();
+                for (size_t b = 0; b < size; b += blockAlign) {
+                    if (!DecodeImaAdpcmBlock({d + b, std::min<size_t>(blockAlign, size - b)}, out.samples)) {
+                        error = "IMA ADPCM block at byte " + std::to_string(b) + " of the data is damaged";
+                        return false;
+                    }
+                }
+                return true;
+            }
+            size_t frames = size / (2u * unsigned(channels));
             out.samples.resize(frames);
             for (size_t i = 0; i < frames; ++i) {
                 float sum = 0;
@@ -110,7 +136,15 @@ bool ReadWav(const std::string& path, SoundClip& out, std::string& error) {
         error = path + ": cannot be read";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file (byte by byte through a stream buffer is slow in the web build).
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(length > 0 ? size_t(length) : 0);
+    if (length < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+        error = path + ": cannot be read";
+        return false;
+    }
     if (!DecodeWav(bytes, out, error)) {
         error = path + ": " + error;
         return false;

@@ -1,5 +1,6 @@
 #pragma once
-// RIFF WAVE files of 16-bit PCM: reading sounds (mono or stereo, mixed down to mono) and writing the mix.
+// RIFF WAVE files: reading sounds of 16-bit PCM (mono or stereo, mixed down to mono) or mono IMA ADPCM, and
+// writing the mix as 16-bit PCM.
 
 #include <cstdint>
 #include <cstdio>

@@ -104,17 +104,24 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& s) {
             b.clear();
         big_.clear();
         gridHasAny_ = false;
-        for (Collider* c : colliders_)
-            c->cell1x_ = c->cell0x_ - 1, c->big_ = false, Place(*c);
+        for (Collider* c : colliders_) {
+            c->cell1x_ = c->cell0x_ - 1;
+            c->big_ = false;
+            Place(*c);
+        }
     }
 }
 
 void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
-    a &= 31, b &= 31;
-    if (meet)
-        meets_[a] |= 1u << b, meets_[b] |= 1u << a;
-    else
-        meets_[a] &= ~(1u << b), meets_[b] &= ~(1u << a);
+    a &= 31;
+    b &= 31;
+    if (meet) {
+        meets_[a] |= 1u << b;
+        meets_[b] |= 1u << a;
+    } else {
+        meets_[a] &= ~(1u << b);
+        meets_[b] &= ~(1u << a);
+    }
 }
 
 namespace {
@@ -164,7 +171,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     colliders_.pop_back();
     std::erase(meshColliders_, &c);
     if (c.isCharacterController_) std::erase(controllers_, static_cast<CharacterController*>(&c));
-    if (c.dirtyQueued_) std::erase(dirty_, &c), c.dirtyQueued_ = false;
+    if (c.dirtyQueued_) {
+        std::erase(dirty_, &c);
+        c.dirtyQueued_ = false;
+    }
     Transform& t = c.transform();
     if (auto it = watched_.find(&t); it != watched_.end()) {
         std::erase(it->second.colliders, &c);
@@ -200,7 +210,10 @@ void PhysicsWorld::RemoveFromGrid(Collider& c) {
         for (int z = c.cell0z_; z <= c.cell1z_; ++z) {
             auto& b = buckets_[Bucket(x, z)];
             auto it = std::find(b.begin(), b.end(), &c);
-            if (it != b.end()) *it = b.back(), b.pop_back();
+            if (it != b.end()) {
+                *it = b.back();
+                b.pop_back();
+            }
         }
     c.cell1x_ = c.cell0x_ - 1;
 }
@@ -218,21 +231,31 @@ void PhysicsWorld::Place(Collider& c) {
         big = double(x1 - x0 + 1) * double(z1 - z0 + 1) > kMaxCellsPerCollider;
     }
     if (big) {
-        if (!c.big_) RemoveFromGrid(c), big_.push_back(&c), c.big_ = true;
+        if (!c.big_) {
+            RemoveFromGrid(c);
+            big_.push_back(&c);
+            c.big_ = true;
+        }
         return;
     }
     if (!c.big_ && x0 == c.cell0x_ && z0 == c.cell0z_ && x1 == c.cell1x_ && z1 == c.cell1z_) return;
     RemoveFromGrid(c);
-    c.cell0x_ = x0, c.cell0z_ = z0, c.cell1x_ = x1, c.cell1z_ = z1;
+    c.cell0x_ = x0;
+    c.cell0z_ = z0;
+    c.cell1x_ = x1;
+    c.cell1z_ = z1;
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
             buckets_[Bucket(x, z)].push_back(&c);
     Bounds cells{{float(x0) * settings_.cellSize, -kInf, float(z0) * settings_.cellSize},
                  {float(x1 + 1) * settings_.cellSize, kInf, float(z1 + 1) * settings_.cellSize}};
-    if (!gridHasAny_)
-        gridBounds_ = cells, gridHasAny_ = true;
-    else
-        gridBounds_.Encapsulate(cells.min), gridBounds_.Encapsulate(cells.max);
+    if (!gridHasAny_) {
+        gridBounds_ = cells;
+        gridHasAny_ = true;
+    } else {
+        gridBounds_.Encapsulate(cells.min);
+        gridBounds_.Encapsulate(cells.max);
+    }
 }
 
 void PhysicsWorld::Sync() {
@@ -316,7 +339,8 @@ void PhysicsWorld::Traverse(Vec3 o, Vec3 d, float maxT, float radius, bool stopA
         }
         float a = (lo[i] - oo[i]) / dd[i], b = (hi[i] - oo[i]) / dd[i];
         if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a), t1 = std::min(t1, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
         if (t0 > t1) return;
     }
     const float cell = settings_.cellSize;
@@ -337,10 +361,13 @@ void PhysicsWorld::Traverse(Vec3 o, Vec3 d, float maxT, float radius, bool stopA
         // Everything met within this cell's stretch has been tested: a hit inside it is the nearest.
         if (stopAtFirst && maxT <= exit) return;
         if (exit >= t1) return;
-        if (nextX < nextZ)
-            ix += sx, nextX += stepX;
-        else
-            iz += sz, nextZ += stepZ;
+        if (nextX < nextZ) {
+            ix += sx;
+            nextX += stepX;
+        } else {
+            iz += sz;
+            nextZ += stepZ;
+        }
     }
 }
 
@@ -478,8 +505,11 @@ void PhysicsWorld::Step() {
         auto walk = [&](auto&& self, const Transform& t) -> void {
             for (const auto& comp : t.gameObject().components())
                 if (auto* c = dynamic_cast<Collider*>(comp.get()))
-                    if (c->world_ == this && c->IsAlive() && c->characterStep_ != step_)
-                        c->characterStep_ = step_, c->characterTag_ = tag, characterColliders_.push_back(c);
+                    if (c->world_ == this && c->IsAlive() && c->characterStep_ != step_) {
+                        c->characterStep_ = step_;
+                        c->characterTag_ = tag;
+                        characterColliders_.push_back(c);
+                    }
             for (const Transform* child : t.children())
                 self(self, *child);
         };
@@ -532,10 +562,12 @@ void PhysicsWorld::Step() {
             continue;
         }
         Collision forA{&b, {p.contact}};
-        forA.contacts[0].thisCollider = &a, forA.contacts[0].otherCollider = &b;
+        forA.contacts[0].thisCollider = &a;
+        forA.contacts[0].otherCollider = &b;
         Collision forB{&a, {p.contact}};
         forB.contacts[0].normal = -p.contact.normal;
-        forB.contacts[0].thisCollider = &b, forB.contacts[0].otherCollider = &a;
+        forB.contacts[0].thisCollider = &b;
+        forB.contacts[0].otherCollider = &a;
         SendTo(a.gameObject(), [&](Component& r) { r.OnCollisionEnter(forA); });
         if (live(p.a) && live(p.b)) SendTo(b.gameObject(), [&](Component& r) { r.OnCollisionEnter(forB); });
     }

@@ -5,6 +5,8 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO_WARNINGS
+// Textures are PNG files: the decoders of other formats would only make the web build bigger.
+#define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
 namespace rt {

@@ -64,9 +64,14 @@ void Engine::Awaken(GameObject& o) {
         Component& c = *o.components_[i];
         if (!o.IsAlive() || !o.activeInHierarchy()) return;
         if (!c.IsAlive()) continue;
-        if (!c.awoken_) c.awoken_ = true, c.Awake();
-        if (c.enabled_ && c.IsAlive() && o.activeInHierarchy() && !c.enabledCalled_)
-            c.enabledCalled_ = true, c.OnEnable();
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && c.IsAlive() && o.activeInHierarchy() && !c.enabledCalled_) {
+            c.enabledCalled_ = true;
+            c.OnEnable();
+        }
     }
 }
 
@@ -126,7 +131,10 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 }
 
 void Engine::CallDisableAndDestroy(Component& c) {
-    if (c.enabledCalled_) c.enabledCalled_ = false, c.OnDisable();
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
     if (c.awoken_) c.OnDestroy();
 }
 
@@ -287,10 +295,12 @@ void Engine::RunRoutines() {
     if (!nextFrame_.empty()) {
         std::vector<std::pair<long long, std::function<void()>>> due;
         for (auto it = nextFrame_.begin(); it != nextFrame_.end();) {
-            if (it->first < framesBegun_)
-                due.push_back(std::move(*it)), it = nextFrame_.erase(it);
-            else
+            if (it->first < framesBegun_) {
+                due.push_back(std::move(*it));
+                it = nextFrame_.erase(it);
+            } else {
                 ++it;
+            }
         }
         for (auto& [frame, fn] : due)
             fn();
@@ -300,7 +310,8 @@ void Engine::RunRoutines() {
         RoutineSlot& slot = routines_[i];
         if (!slot.handle) continue;
         if (!slot.host->object) {
-            slot.handle.destroy(), slot.handle = {};
+            slot.handle.destroy();
+            slot.handle = {};
             continue;
         }
         auto& p = slot.handle.promise();

@@ -117,7 +117,7 @@ struct Vec3 {
     static constexpr Vec3 Max(Vec3 a, Vec3 b) {
         return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z};
     }
-    /// Signed angle in degrees between two vectors, 0..180.
+    /// Unsigned angle in degrees between two vectors, 0..180 (0 when either is zero).
     static float Angle(Vec3 from, Vec3 to);
 };
 constexpr Vec3 operator*(float s, Vec3 v) {

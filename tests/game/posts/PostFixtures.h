@@ -1,13 +1,12 @@
 #pragma once
 // A scratch content folder for the post tests (posts and colours made in code: common/GameParts.h).
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "common/GameParts.h"
+#include "common/TempFolder.h"
 #include "platform/assets/Content.h"
 #include "platform/runtime/Engine.h"
 
@@ -16,26 +15,13 @@ namespace posts_test {
 /// A scratch content folder, removed with the object.
 class TempContent {
 public:
-    TempContent() {
-        static std::atomic<int> counter{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("lassoland_posts_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(root_);
-    }
-    ~TempContent() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    TempContent(const TempContent&) = delete;
-    TempContent& operator=(const TempContent&) = delete;
-
     /// Writes `text` to `relative` (e.g. "config/layouts/rings.json").
     void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path p = root_ / relative;
+        std::filesystem::path p = folder_.path / relative;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << text;
     }
-    std::string root() const { return root_.string(); }
+    std::string root() const { return folder_.path.string(); }
     /// The engine's content store, reading this folder.
     rt::ContentStore& Store(rt::Engine& engine) const {
         rt::ContentStore& s = engine.Get<rt::ContentStore>();
@@ -44,7 +30,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    testkit::TempFolder folder_{"lassoland_posts"};
 };
 
 } // namespace posts_test

@@ -1,4 +1,5 @@
-// WAV files in and out, and the engine's sound: clips from a folder, which back end hears what.
+// WAV files in and out (16-bit PCM, and IMA ADPCM in), and the engine's sound: clips from a folder, which
+// back end hears what.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,72 @@ TEST(WavFile, MalformedFilesAreRefusedWithWhatIsWrong) {
     for (const Case& c : cases) {
         rt::SoundClip clip;
         std::string error;
+        EXPECT_FALSE(rt::DecodeWav(c.bytes, clip, error)) << c.what;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+/// A mono IMA ADPCM file of 6-byte blocks around the given data chunk.
+std::vector<uint8_t> AdpcmWav(std::vector<uint8_t> data, uint16_t channels = 1) {
+    auto u32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    std::vector<uint8_t> b = {'R',
+                              'I',
+                              'F',
+                              'F',
+                              0,
+                              0,
+                              0,
+                              0,
+                              'W',
+                              'A',
+                              'V',
+                              'E',
+                              'f',
+                              'm',
+                              't',
+                              ' ',
+                              20,
+                              0,
+                              0,
+                              0,
+                              0x11,
+                              0,
+                              uint8_t(channels),
+                              0};
+    for (auto part : {u32(24000), u32(12000)})
+        b.insert(b.end(), part.begin(), part.end());
+    b.insert(b.end(), {6, 0, 4, 0, 2, 0, 5, 0, 'd', 'a', 't', 'a'});
+    auto size = u32(uint32_t(data.size()));
+    b.insert(b.end(), size.begin(), size.end());
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST(WavFile, ImaAdpcmBlocksDecodeToTheStandardSteps) {
+    // Block 1: first sample 0 at step index 0, then four nibbles 7 (the largest rise): 11, 41, 104, 240.
+    // Block 2, cut short: first sample -100 at the last step index, then nibble 8 (a fall of step/8) and 0.
+    const std::vector<uint8_t> data = {0, 0, 0, 0, 0x77, 0x77, 0x9c, 0xff, 88, 0, 0x08};
+    rt::SoundClip clip;
+    std::string error;
+    ASSERT_TRUE(rt::DecodeWav(AdpcmWav(data), clip, error)) << error;
+    EXPECT_EQ(clip.sampleRate, 24000);
+    const std::vector<int> expected = {0, 11, 41, 104, 240, -100, -100 - 4095, -100 - 4095 + 29794 / 8};
+    ASSERT_EQ(clip.samples.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(clip.samples[i], float(expected[i]) / 32768.0f) << i;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {"step index out of range", AdpcmWav({0, 0, 89, 0, 0x77, 0x77}), "block at byte 0"},
+        {"block shorter than its header", AdpcmWav({0, 0, 0, 0, 0x77, 0x77, 0, 0}), "block at byte 6"},
+        {"stereo", AdpcmWav(data, 2), "only mono 4-bit IMA ADPCM"},
+    };
+    for (const Case& c : cases) {
         EXPECT_FALSE(rt::DecodeWav(c.bytes, clip, error)) << c.what;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     }

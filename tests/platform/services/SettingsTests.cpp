@@ -59,10 +59,14 @@ TEST(FileSettings, MissingFileReadsDefaultsAndValuesSurviveReopening) {
 
 TEST(FileSettings, DamagedFileWarnsOnceReadsDefaultsAndIsKeptUntilASet) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{\"level\": 3", "not valid JSON"},       {"", "not valid JSON"},
-        {"[1, 2, 3]", "not a JSON object"},        {"42", "not a JSON object"},
-        {"{\"level\": \"3\"}", "\"level\""},       {"{\"ok\": 1, \"level\": 2.5}", "\"level\""},
-        {"{\"level\": 99999999999}", "\"level\""}, {"{\"level\": null}", "\"level\""},
+        {"{\"level\": 3", "not valid JSON"},
+        {"", "not valid JSON"},
+        {"[1, 2, 3]", "not a JSON object"},
+        {"42", "not a JSON object"},
+        {"{\"level\": \"3\"}", "\"level\""},
+        {"{\"ok\": 1, \"level\": 2.5}", "\"level\""},
+        {"{\"level\": 99999999999}", "\"level\""},
+        {"{\"level\": null}", "\"level\""},
         {"{\"level\": 1e390}", "not valid JSON"},
         {"{\"a\\nb\": true}", "\"a\\nb\""}, // a key with a line break stays on one escaped line
     };

@@ -41,9 +41,9 @@ inline unsigned LaneMask(Ints in) {
 // A candidate ear as InsideTriangle sees it: the side vectors it computes are the same for every point, so
 // they are computed once; the per-point work gives the same float results.
 struct EarTriangle {
-    explicit EarTriangle(rt::Vec2 A, rt::Vec2 B, rt::Vec2 C, int a, int b, int c)
-        : A(A), B(B), C(C), ax(C.x - B.x), ay(C.y - B.y), bx(A.x - C.x), by(A.y - C.y), cx(B.x - A.x),
-          cy(B.y - A.y), a(a), b(b), c(c) {}
+    explicit EarTriangle(rt::Vec2 pa, rt::Vec2 pb, rt::Vec2 pc, int ia, int ib, int ic)
+        : A(pa), B(pb), C(pc), ax(pc.x - pb.x), ay(pc.y - pb.y), bx(pa.x - pc.x), by(pa.y - pc.y),
+          cx(pb.x - pa.x), cy(pb.y - pa.y), a(ia), b(ib), c(ic) {}
     rt::Vec2 A, B, C;
     float ax, ay, bx, by, cx, cy;
     int a, b, c; // point indices of the corners

@@ -127,11 +127,11 @@ void GlRenderer::Impl::RenderUi(Engine& engine, int width, int height, RenderSta
     batches.clear();
     UiBuilder b{stream, streamIndices, batches};
     const bool haveFont = EnsureFont(contentRoot);
-    UiSystem* ui = engine.Find<UiSystem>();
+    UiSystem* uiSystem = engine.Find<UiSystem>();
     const float w = float(width), h = float(height);
 
-    if (ui) {
-        ui->Walk(w, h, [&](GameObject& o, const UiPlacement& p, const UiRect& clip) {
+    if (uiSystem) {
+        uiSystem->Walk(w, h, [&](GameObject& o, const UiPlacement& p, const UiRect& clip) {
             UiRect r = p.Screen();
             if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
                 UiRect shown = r;
@@ -149,15 +149,15 @@ void GlRenderer::Impl::RenderUi(Engine& engine, int width, int height, RenderSta
                 LayoutText(b, *font, fontTex, t->text, t->fontSize * p.scaleY, t->color, t->alignment, r,
                            clip, t->outline);
         });
-        if (ui->joystickActive() && ui->widget.visible) {
-            float k = ui->PixelsPerUnit();
+        if (uiSystem->joystickActive() && uiSystem->widget.visible) {
+            float k = uiSystem->PixelsPerUnit();
             UiRect all{{0, 0}, {w, h}};
-            Vec2 c = ui->joystickBase(), n = ui->joystickKnob();
-            float R = ui->widget.radius * k, r = ui->widget.knobRadius * k;
-            b.Quad({{c.x - R, c.y - R}, {c.x + R, c.y + R}}, {0, 0}, {1, 1}, ui->widget.baseColor, discTex,
-                   false, all);
-            b.Quad({{n.x - r, n.y - r}, {n.x + r, n.y + r}}, {0, 0}, {1, 1}, ui->widget.knobColor, discTex,
-                   false, all);
+            Vec2 c = uiSystem->joystickBase(), n = uiSystem->joystickKnob();
+            float R = uiSystem->widget.radius * k, r = uiSystem->widget.knobRadius * k;
+            b.Quad({{c.x - R, c.y - R}, {c.x + R, c.y + R}}, {0, 0}, {1, 1}, uiSystem->widget.baseColor,
+                   discTex, false, all);
+            b.Quad({{n.x - r, n.y - r}, {n.x + r, n.y + r}}, {0, 0}, {1, 1}, uiSystem->widget.knobColor,
+                   discTex, false, all);
         }
     }
     if (!overlay.empty() && haveFont) {
