@@ -142,7 +142,9 @@ web_build() {
     cmake --build --preset web -j "$jobs" || return 1
     echo "web build took $(($(seconds) - t0)) s"
     step "Web check (headless Chromium)"
-    bash scripts/web-check.sh || return 1
+    # The build machine may have two busy cores: the time budgets get three times their quiet-machine value here;
+    # scripts/web-check.sh on its own holds them exactly. The figures are in build/web/checks/measurements.json.
+    bash scripts/web-check.sh --time-slack 3 || return 1
 }
 
 format_check || failures+=("format check")

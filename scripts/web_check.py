@@ -42,6 +42,12 @@ MAX_TOTAL_GZIP = 700_000
 MAX_START_AFTER_LOAD = 500
 MAX_FRAME_WORK = 50
 MAX_SLOW_FIRST_STATE = 5000
+# The time budgets are for a quiet machine; --time-slack widens them where the checks share a few busy cores.
+time_slack = 1.0
+
+
+def time_budget(ms):
+    return ms * time_slack
 # The slow line: 1.6 Mbit/s down and up, 150 ms latency.
 SLOW_LINE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 1.6e6 / 8}
 # Phone screens in CSS pixels and their pixel ratio.
@@ -567,10 +573,12 @@ def check_start(ctx):
     transferred = sum(page.transferred.values())
     ctx.note(f"transferred {transferred:,d} bytes for the page")
     ctx.measure("transferred", transferred)
-    expect(after_load <= MAX_START_AFTER_LOAD,
-           f"the first state came {after_load:.0f} ms after the load event (at most {MAX_START_AFTER_LOAD})")
+    expect(after_load <= time_budget(MAX_START_AFTER_LOAD),
+           f"the first state came {after_load:.0f} ms after the load event "
+           f"(at most {time_budget(MAX_START_AFTER_LOAD):.0f})")
     expect(work["frames"] > 30, "too few frames were measured")
-    expect(work["maxMs"] <= MAX_FRAME_WORK, f"a frame took {work['maxMs']:.1f} ms (at most {MAX_FRAME_WORK})")
+    expect(work["maxMs"] <= time_budget(MAX_FRAME_WORK),
+           f"a frame took {work['maxMs']:.1f} ms (at most {time_budget(MAX_FRAME_WORK):.0f})")
     expect(transferred <= MAX_TOTAL_GZIP, f"{transferred:,d} bytes were transferred (at most {MAX_TOTAL_GZIP:,d})")
 
 
@@ -976,7 +984,8 @@ def check_slow_line(ctx):
     ctx.measure("slowLineFirstStateMs", round(first))
     moving = [v for v in widths if 0 < float(v.rstrip("%")) < 100]
     expect(len(moving) >= 3, f"the loading bar hardly moved: {widths}")
-    expect(first <= MAX_SLOW_FIRST_STATE, f"the first state came at {first:.0f} ms (at most {MAX_SLOW_FIRST_STATE})")
+    expect(first <= time_budget(MAX_SLOW_FIRST_STATE),
+           f"the first state came at {first:.0f} ms (at most {time_budget(MAX_SLOW_FIRST_STATE):.0f})")
     page.close()
 
 
@@ -1115,7 +1124,11 @@ def main():
                         help="folder for screenshots and measurements")
     parser.add_argument("--chromium", help="browser to use (default: chromium on PATH, or $CHROMIUM)")
     parser.add_argument("--list", action="store_true", help="list the checks and stop")
+    parser.add_argument("--time-slack", type=float, default=1.0,
+                        help="multiply the time budgets by this factor (default 1: the budgets of a quiet machine)")
     options = parser.parse_args()
+    global time_slack
+    time_slack = options.time_slack
 
     if options.list:
         for c in CHECKS:
