@@ -9,6 +9,7 @@
 #include "common/Frames.h"
 #include "common/LevelPosts.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "platform/app/Session.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/NullMeshSource.h"
@@ -29,11 +30,9 @@ void BM_DrawListBuild(benchmark::State& state) {
         return;
     }
     // The level lays out its own posts in its first frames; the extra ones come after.
-    for (int i = 0; i < 10; ++i)
-        session.Step(testkit::kFrameTime);
+    testkit::Frames(session, 10);
     testkit::FillPosts(session.engine(), int(state.range(0)));
-    for (int i = 0; i < 2; ++i)
-        session.Step(testkit::kFrameTime);
+    testkit::Frames(session, 2);
 
     rt::NullMeshSource meshes;
     rt::DrawList list;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/app/SessionFrames.h"
 #include "platform/app/Session.h"
 
 namespace {
@@ -39,8 +40,7 @@ void BM_LevelStartFrames(benchmark::State& state) {
         startMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         state.ResumeTiming();
-        for (int f = 0; f < 3; ++f)
-            session->Step(1.0f / 60.0f);
+        testkit::Frames(*session, 3);
         state.PauseTiming();
         session.reset();
         state.ResumeTiming();

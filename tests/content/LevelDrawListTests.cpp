@@ -8,6 +8,7 @@
 #include "common/Frames.h"
 #include "common/LevelPosts.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "game/posts/WrapperGenerator.h"
 #include "platform/app/Session.h"
 #include "platform/assets/Content.h"
@@ -40,10 +41,7 @@ struct Level {
         Frames(10);
     }
     rt::Engine& engine() { return session->engine(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            session->Step(testkit::kFrameTime);
-    }
+    void Frames(int n) { testkit::Frames(*session, n); }
     const rt::DrawList& Build() {
         list.Build(engine().Get<rt::RenderWorld>(), kAspect, meshes, {});
         return list;

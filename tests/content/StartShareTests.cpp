@@ -9,6 +9,7 @@
 
 #include "common/Frames.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/posts/WrappersManager.h"
@@ -37,8 +38,7 @@ Start StartOf(int level, uint64_t seed) {
     EXPECT_TRUE(session.Start(error)) << error;
     Start s;
     // The areas are built a frame after each character's first: a few frames settle every start.
-    for (int i = 0; i < 10 && session.Step(testkit::kFrameTime); ++i) {
-    }
+    testkit::RunToEnd(session, 10);
     if (auto* posts = Entity::Managers::WrappersManager::Instance(); posts && posts->currentWrapperOrder) {
         std::vector<rt::Vec3> order = posts->currentWrapperOrder->GetOrder({}, {-18, 18}, {-18, 18});
         s.layout = std::to_string(order.size());

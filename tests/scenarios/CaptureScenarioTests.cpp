@@ -8,6 +8,7 @@
 
 #include "common/Frames.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/EnemyMovement.h"
@@ -49,10 +50,7 @@ struct LevelRun {
     }
     ~LevelRun() { std::filesystem::remove(script); }
     rt::Engine& engine() { return session->engine(); }
-    void Until(double seconds) {
-        while (engine().time.time < seconds && session->Step(testkit::kFrameTime)) {
-        }
-    }
+    void Until(double seconds) { testkit::RunUntil(*session, seconds); }
     CharacterAreaCreator* Player() {
         auto* p = engine().FindByPath("/Player");
         return p ? p->GetComponent<CharacterAreaCreator>() : nullptr;

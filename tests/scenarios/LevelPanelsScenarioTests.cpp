@@ -5,6 +5,7 @@
 
 #include "common/Frames.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StateHandler.h"
 #include "game/opponents/EnemyDecisionHandler.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-using testkit::kFrameTime;
 
 using namespace Orvo;
 using Core::State;
@@ -38,10 +38,7 @@ struct PanelRun {
         Frames(2);
     }
     rt::Engine& engine() { return session->engine(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(session->Step(kFrameTime));
-    }
+    void Frames(int n) { ASSERT_EQ(testkit::RunToEnd(*session, n), n) << "the run ended early"; }
     State state() { return Core::StateHandler::Instance()->GetCurrentState(); }
     /// Plays until the finish panel shows the outcome `end`.
     void End(State end) {

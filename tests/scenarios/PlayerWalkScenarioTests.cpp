@@ -74,11 +74,9 @@ TEST(Scenario, PlayerWalksWhileTheStickIsHeld) {
             }
         }
     });
-    Vec3 startAt{};
-    for (int frame = 0; frame < 4 * 60; ++frame) {
-        if (frame == 60) startAt = player->transform().position();
-        engine.Frame(kFrameTime);
-    }
+    testkit::Frames(engine, 60);
+    const Vec3 startAt = player->transform().position();
+    testkit::Frames(engine, 3 * 60);
     Vec3 moved = player->transform().position() - startAt;
     float expected = player->maxSpeed * player->speedMultiplier *
                      Clamp01(player->transformInterpolater.vectorLerpCoefficient) * 2.0f;

@@ -11,6 +11,7 @@
 
 #include "common/Frames.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "platform/app/Session.h"
 
 using nlohmann::json;
@@ -33,8 +34,7 @@ json Play(uint64_t seed, std::optional<long long> frames = std::nullopt) {
         rt::Session s(o);
         std::string error;
         EXPECT_TRUE(s.Start(error)) << error;
-        while (s.Step(testkit::kFrameTime)) {
-        }
+        testkit::RunToEnd(s);
         EXPECT_TRUE(s.Finish(error)) << error;
     }
     std::ifstream in(report);

@@ -10,6 +10,7 @@
 #include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/StateHandler.h"
 #include "game/settings/SettingsMenu.h"
@@ -43,10 +44,7 @@ struct MenuRun {
         Frames(3);
     }
     rt::Engine& engine() { return session->engine(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            session->Step(testkit::kFrameTime);
-    }
+    void Frames(int n) { testkit::Frames(*session, n); }
     void Press(const std::string& button) {
         EXPECT_TRUE(session->PressButton(button)) << button;
         Frames(2);

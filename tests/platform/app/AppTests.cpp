@@ -17,6 +17,7 @@
 #include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "platform/app/AppOptions.h"
 #include "platform/app/FrameTimeHistogram.h"
 #include "platform/app/InputScript.h"
@@ -226,10 +227,8 @@ TEST(Session, BrokenFilesNeededLateStopTheLevelBeforePlay) {
         o.level = 1;
         rt::Session s(o);
         std::string error;
-        int frames = 0;
-        if (s.Start(error))
-            while (frames < 600 && s.Step(1.0f / 60.0f))
-                ++frames;
+        long long frames = 0;
+        if (s.Start(error)) frames = testkit::RunToEnd(s, 600);
         const std::string reported = error.empty() ? s.failed() : error;
         EXPECT_LT(frames, 5) << "stopped only after " << frames << " frames";
         EXPECT_NE(reported.find(c.file), std::string::npos) << reported;
@@ -380,8 +379,7 @@ template <class F> void RunHeadless(F&& setup, long long frames = -1) {
     rt::Session s(o);
     std::string error;
     ASSERT_TRUE(s.Start(error)) << error;
-    while (s.Step(testkit::kFrameTime)) {
-    }
+    testkit::RunToEnd(s);
     ASSERT_EQ(s.failed(), "");
     ASSERT_TRUE(s.Finish(error)) << error;
 }
@@ -497,8 +495,7 @@ TEST(Session, AKilledRunLeavesARecordingThatReplays) {
         rt::Session s(o);
         std::string error;
         if (!s.Start(error)) _exit(3);
-        for (int i = 0; i < 239; ++i) // killed in the last frame, before Finish
-            s.Step(testkit::kFrameTime);
+        testkit::Frames(s, 239); // killed in the last frame, before Finish
         raise(SIGKILL);
     }
     int status = 0;
@@ -547,9 +544,7 @@ TEST(Session, AFailedRecordingWriteStopsTheRun) {
         setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
         if (!s.Start(error)) _exit(3);
-        long long frames = 0;
-        while (s.Step(testkit::kFrameTime))
-            ++frames;
+        const long long frames = testkit::RunToEnd(s);
         const bool stopped =
             frames < 300 && s.failed() == recorded.string() + ": cannot be written (File too large)";
         _exit(stopped ? 0 : 4);
