@@ -14,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-
 using namespace Orvo;
 using Core::State;
 using Save::SaveSystem;
