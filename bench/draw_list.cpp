@@ -18,11 +18,9 @@
 namespace {
 
 void BM_DrawListBuild(benchmark::State& state) {
-    rt::AppOptions o;
-    o.headless = true;
+    rt::AppOptions o = testkit::HeadlessOptions();
     o.seed = 5;
     o.level = 0;
-    o.contentDir = testkit::ContentDir();
     rt::Session session(o);
     std::string error;
     if (!session.Start(error)) {

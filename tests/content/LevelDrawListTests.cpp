@@ -30,11 +30,9 @@ struct Level {
     rt::DrawList list;
 
     explicit Level(int level) {
-        rt::AppOptions o;
-        o.headless = true;
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.seed = 5;
         o.level = level;
-        o.contentDir = testkit::ContentDir();
         session = std::make_unique<rt::Session>(o);
         std::string error;
         EXPECT_TRUE(session->Start(error)) << error;

@@ -27,12 +27,10 @@ struct Start {
 };
 
 Start StartOf(int level, uint64_t seed) {
-    rt::AppOptions o;
-    o.headless = true;
+    rt::AppOptions o = testkit::HeadlessOptions();
     o.seed = seed;
     o.level = level;
     o.frames = 12;
-    o.contentDir = testkit::ContentDir();
     rt::Session session(o);
     std::string error;
     EXPECT_TRUE(session.Start(error)) << error;

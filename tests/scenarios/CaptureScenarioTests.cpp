@@ -37,13 +37,11 @@ struct LevelRun {
                  ("lassoland-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt");
         std::ofstream(script) << text;
-        rt::AppOptions o;
-        o.headless = true;
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.seed = seed;
         o.noAi = !opponents;
         o.level = 0;
         o.inputFile = script.string();
-        o.contentDir = testkit::ContentDir();
         session = std::make_unique<rt::Session>(o);
         std::string error;
         EXPECT_TRUE(session->Start(error)) << error;

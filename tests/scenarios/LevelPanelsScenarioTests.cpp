@@ -25,12 +25,10 @@ struct PanelRun {
     std::unique_ptr<rt::Session> session;
 
     explicit PanelRun(int level) {
-        rt::AppOptions o;
-        o.headless = true;
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.seed = 5;
         o.level = level;
         o.frames = 1'000'000;
-        o.contentDir = testkit::ContentDir();
         session = std::make_unique<rt::Session>(o);
         std::string error;
         EXPECT_TRUE(session->Start(error)) << error;

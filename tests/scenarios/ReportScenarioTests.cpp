@@ -22,14 +22,12 @@ namespace {
 json Play(uint64_t seed, std::optional<long long> frames = std::nullopt) {
     const auto report =
         std::filesystem::temp_directory_path() / ("lassoland-report-" + std::to_string(seed) + ".json");
-    rt::AppOptions o;
-    o.headless = true;
+    rt::AppOptions o = testkit::HeadlessOptions();
     o.seed = seed;
     o.level = 0;
     o.autoplay = true;
     o.frames = frames;
     o.reportFile = report.string();
-    o.contentDir = testkit::ContentDir();
     {
         rt::Session s(o);
         std::string error;

@@ -32,12 +32,10 @@ struct MenuRun {
     std::unique_ptr<rt::Session> session;
 
     explicit MenuRun(const fs::path& settings) {
-        rt::AppOptions o;
-        o.headless = true;
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.seed = 3;
         o.level = 0;
         o.settingsFile = settings.string();
-        o.contentDir = testkit::ContentDir();
         session = std::make_unique<rt::Session>(o);
         std::string error;
         EXPECT_TRUE(session->Start(error)) << error;

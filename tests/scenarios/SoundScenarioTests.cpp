@@ -11,6 +11,7 @@
 #include "common/Frames.h"
 #include "common/TempFolder.h"
 #include "common/TestWorld.h"
+#include "common/app/SessionFrames.h"
 #include "game/areas/AreasManager.h"
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/rope/CharacterCollisionHandler.h"
@@ -42,14 +43,12 @@ struct SoundRun {
 
     explicit SoundRun(const std::string& settings = "") {
         std::ofstream(dir / "input.txt") << kScript;
-        rt::AppOptions o;
-        o.headless = true;
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.seed = 3;
         o.noAi = true;
         o.level = 0;
         o.inputFile = (dir / "input.txt").string();
         o.audioOutFile = (dir / "out.wav").string();
-        o.contentDir = testkit::ContentDir();
         if (!settings.empty()) {
             std::ofstream(dir / "settings.json") << settings;
             o.settingsFile = (dir / "settings.json").string();

@@ -5,9 +5,19 @@
 #include <limits>
 
 #include "common/Frames.h"
+#include "common/TestWorld.h"
+#include "platform/app/AppOptions.h"
 #include "platform/app/Session.h"
 
 namespace testkit {
+
+/// Options of a headless run on the shipped content; the caller adds what its test is about.
+inline rt::AppOptions HeadlessOptions() {
+    rt::AppOptions o;
+    o.headless = true;
+    o.contentDir = ContentDir();
+    return o;
+}
 
 /// Runs `count` frames of `dt` seconds, whether or not the session asks to end on the way.
 inline void Frames(rt::Session& session, int count, float dt = kFrameTime) {

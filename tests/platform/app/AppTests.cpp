@@ -131,9 +131,7 @@ TEST(Session, AiSwitchesTheOpponentsBackOn) {
     auto settings = Scratch("settings.json");
     std::filesystem::remove(settings);
     for (bool ai : {false, true}) {
-        rt::AppOptions o;
-        o.headless = true;
-        o.contentDir = testkit::ContentDir();
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.settingsFile = settings.string();
         (ai ? o.ai : o.noAi) = true;
         rt::Session s(o);
@@ -191,10 +189,8 @@ TEST(CheckRunOptions, OutputsThatCannotBeWrittenAndScreenshotsWithoutAWindowStop
         }
     }
     // The session checks them before it runs anything.
-    rt::AppOptions o;
-    o.headless = true;
+    rt::AppOptions o = testkit::HeadlessOptions();
     o.reportFile = d + "/missing/r.json";
-    o.contentDir = testkit::ContentDir();
     std::string error;
     EXPECT_FALSE(rt::Session(o).Start(error));
     EXPECT_NE(error.find("folder " + d + "/missing not found"), std::string::npos) << error;
@@ -329,10 +325,8 @@ TEST(InputScript, WrittenLinesReadBackAtAnyTime) {
 TEST(Session, BrokenInputFilesAndContentStopTheStartWithOneLine) {
     auto script = Scratch("bad.txt");
     std::ofstream(script) << "0.5 start\n1.0 stick x 0\n";
-    rt::AppOptions o;
-    o.headless = true;
+    rt::AppOptions o = testkit::HeadlessOptions();
     o.inputFile = script.string();
-    o.contentDir = testkit::ContentDir();
     std::string error;
     EXPECT_FALSE(rt::Session(o).Start(error));
     EXPECT_NE(error.find("bad.txt:2:"), std::string::npos) << error;
@@ -371,9 +365,7 @@ namespace {
 
 /// A headless run of `frames` frames; `setup` adds the options under test.
 template <class F> void RunHeadless(F&& setup, long long frames = -1) {
-    rt::AppOptions o;
-    o.headless = true;
-    o.contentDir = testkit::ContentDir();
+    rt::AppOptions o = testkit::HeadlessOptions();
     if (frames >= 0) o.frames = frames;
     setup(o);
     rt::Session s(o);
@@ -486,9 +478,7 @@ TEST(Session, AKilledRunLeavesARecordingThatReplays) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        rt::AppOptions o;
-        o.headless = true;
-        o.contentDir = testkit::ContentDir();
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.frames = 240;
         o.recordFile = recorded.string();
         options(o);
@@ -514,9 +504,7 @@ TEST(Session, AKilledRunLeavesARecordingThatReplays) {
 // A write that fails, at the start or later in the run, stops the run with one line naming the file.
 TEST(Session, AFailedRecordingWriteStopsTheRun) {
     {
-        rt::AppOptions o;
-        o.headless = true;
-        o.contentDir = testkit::ContentDir();
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.recordFile = "/dev/full";
         std::string error;
         EXPECT_FALSE(rt::Session(o).Start(error));
@@ -530,9 +518,7 @@ TEST(Session, AFailedRecordingWriteStopsTheRun) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        rt::AppOptions o;
-        o.headless = true;
-        o.contentDir = testkit::ContentDir();
+        rt::AppOptions o = testkit::HeadlessOptions();
         o.frames = 600;
         o.seed = 1;
         o.inputFile = script.string();
