@@ -57,6 +57,9 @@ private:
     void MainMesh(const std::vector<rt::Vec3>& positions);
     const rt::MeshPtr& MeshOf(const rt::Ref<AreaMesh>& a) const;
     void SetMeshOf(const rt::Ref<AreaMesh>& a, rt::MeshPtr mesh);
+    /// The target's mesh to overwrite in place, or a new one when it has none or shares it.
+    rt::MeshPtr OwnMeshOf(const rt::Ref<AreaMesh>& target, const rt::Mesh& source) const;
+    void Reverse(const rt::Ref<AreaMesh>& target, const rt::Mesh& mesh, bool negateNormals);
     void ReverseMesh(const rt::Mesh& mesh);
     void ExtrudeMesh(const rt::Mesh& srcMesh);
     void ExtrudeColliderMesh(const rt::Mesh& srcMesh);
