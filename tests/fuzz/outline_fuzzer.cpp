@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fast.size() % 3 != 0) fuzzkit::Fail("a triangle list whose length is not a multiple of 3");
     for (int i : fast)
         if (i < 0 || size_t(i) >= points.size()) fuzzkit::Fail("an index outside the outline");
-    static std::vector<int> order;
+    static std::vector<uint64_t> order;
     if (!triangulation::IsSimple(points, order)) return 0;
     if (fast.size() != 3 * (points.size() - 2)) fuzzkit::Fail("a simple outline not triangulated completely");
     // The triangles cover the outline's area, up to the rounding of the sums in double.

@@ -21,9 +21,10 @@ namespace triangulation {
 // Everything one ear clipping works in, kept between calls by whoever owns the scratch.
 struct ClipperStorage {
     std::vector<int> next, prev;
-    std::vector<int> failedBy;         ///< per node
-    std::vector<int> removed;          ///< per point (not bytes: a byte store could alias every pointer)
-    std::vector<int> remaining, order; ///< for finishing a stalled walk
+    std::vector<int> failedBy;   ///< per node
+    std::vector<int> removed;    ///< per point (not bytes: a byte store could alias every pointer)
+    std::vector<int> remaining;  ///< for finishing a stalled walk
+    std::vector<uint64_t> order; ///< likewise
     PointGrid grid;
     OutlineRuns runs;
     StripCache strips;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace triangulation {
 
@@ -32,8 +33,8 @@ bool Meet(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c, rt::Vec2 d) {
 bool ExactEar(std::span<const rt::Vec2> points, std::span<const int> V, size_t u, size_t v, size_t w) {
     const rt::Vec2 A = points[size_t(V[u])], B = points[size_t(V[v])], C = points[size_t(V[w])];
     if (ExactTurn(A, B, C) <= 0) return false;
-    const float x0 = std::min({A.x, B.x, C.x}), x1 = std::max({A.x, B.x, C.x});
-    const float y0 = std::min({A.y, B.y, C.y}), y1 = std::max({A.y, B.y, C.y});
+    const float x0 = std::min(A.x, std::min(B.x, C.x)), x1 = std::max(A.x, std::max(B.x, C.x));
+    const float y0 = std::min(A.y, std::min(B.y, C.y)), y1 = std::max(A.y, std::max(B.y, C.y));
     for (size_t p = 0; p < V.size(); ++p) {
         if (p == u || p == v || p == w) continue;
         const rt::Vec2 P = points[size_t(V[p])];
@@ -70,7 +71,7 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
     return 0;
 }
 
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<int>& order) {
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order) {
     const size_t n = points.size();
     if (n < 3) return false;
     for (const rt::Vec2& p : points)
@@ -84,25 +85,28 @@ bool IsSimple(std::span<const rt::Vec2> points, std::vector<int>& order) {
             return false;
     }
     // The other pairs, swept from left to right: an edge is tested against the earlier edges still open.
+    // Edges sort by their left end, as float bits turned to keep their order, with the edge below.
     order.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = int(i);
-    auto left = [&](int e) { return std::min(at(size_t(e)).x, at(size_t(e) + 1).x); };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return left(a) < left(b); });
-    std::vector<int>::iterator open = order.begin();
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        const size_t e = size_t(*it);
+    for (size_t i = 0; i < n; ++i) {
+        const float left = std::min(at(i).x, at(i + 1).x);
+        uint32_t bits;
+        std::memcpy(&bits, &left, sizeof bits);
+        order[i] = uint64_t(bits >> 31 ? ~bits : bits | 0x80000000u) << 32 | i;
+    }
+    std::sort(order.begin(), order.end());
+    size_t open = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t e = uint32_t(order[k]);
         const rt::Vec2 c = at(e), d = at(e + 1);
         // Earlier edges that end before this one starts stay closed: moved in front of the open ones.
-        for (auto o = open; o != it; ++o) {
-            const size_t f = size_t(*o);
+        for (size_t o = open; o < k; ++o) {
+            const size_t f = uint32_t(order[o]);
             const rt::Vec2 a = at(f), b = at(f + 1);
             if (std::max(a.x, b.x) < std::min(c.x, d.x)) {
-                std::iter_swap(o, open++);
+                std::swap(order[o], order[open++]);
                 continue;
             }
-            if ((f + 1) % n == e || (e + 1) % n == f) continue;
-            if (Meet(a, b, c, d)) return false;
+            if ((f + 1) % n != e && (e + 1) % n != f && Meet(a, b, c, d)) return false;
         }
     }
     return true;
@@ -110,22 +114,25 @@ bool IsSimple(std::span<const rt::Vec2> points, std::vector<int>& order) {
 
 namespace {
 
-// Ear clipping of `remaining` with the exact tests, walking round from its first corner, appending to
-// `indices`. False when it stalls (two laps without an ear).
-bool ClipExactly(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices) {
-    size_t count = 2 * remaining.size();
-    for (size_t v = 0; remaining.size() > 2;) {
+// Ear clipping of the first `nv` entries of `V` with the exact tests, walking round from the first corner,
+// appending to `indices`. False when it stalls (two laps without an ear).
+bool ClipExactly(std::span<const rt::Vec2> points, std::vector<int>& V, size_t nv,
+                 std::vector<int>& indices) {
+    size_t count = 2 * nv;
+    for (size_t v = 0; nv > 2;) {
         if (count-- == 0) return false;
-        const size_t nv = remaining.size();
         v %= nv;
         const size_t u = (v + nv - 1) % nv, w = (v + 1) % nv;
-        if (!ExactEar(points, remaining, u, v, w)) {
+        if (!ExactEar(points, std::span<const int>(V.data(), nv), u, v, w)) {
             ++v;
             continue;
         }
-        indices.insert(indices.end(), {remaining[u], remaining[v], remaining[w]});
-        remaining.erase(remaining.begin() + std::ptrdiff_t(v));
-        count = 2 * remaining.size();
+        indices.push_back(V[u]);
+        indices.push_back(V[v]);
+        indices.push_back(V[w]);
+        for (size_t s = v; s + 1 < nv; ++s)
+            V[s] = V[s + 1];
+        count = 2 * --nv;
     }
     return true;
 }
@@ -133,29 +140,26 @@ bool ClipExactly(std::span<const rt::Vec2> points, std::vector<int>& remaining, 
 } // namespace
 
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices,
-                   std::vector<int>& order) {
+                   std::vector<uint64_t>& order) {
     if (!IsSimple(points, order)) return false;
     const size_t before = indices.size();
-    if (ClipExactly(points, remaining, indices)) return true;
+    if (ClipExactly(points, remaining, remaining.size(), indices)) return true;
     indices.resize(before);
     // An ear the float tests took may have been a hair reflex, leaving a remaining polygon that touches
     // itself, or the float area may have got the winding wrong: clip the whole outline afresh,
     // counter-clockwise. The lowest point of a simple outline is a strict corner that shows its winding.
-    const int n = int(points.size());
+    const size_t n = points.size();
     size_t low = 0;
-    for (size_t i = 1; i < size_t(n); ++i)
+    for (size_t i = 1; i < n; ++i)
         if (points[i].y < points[low].y || (points[i].y == points[low].y && points[i].x < points[low].x))
             low = i;
     const bool counterClockwise =
-        ExactTurn(points[(low + size_t(n) - 1) % size_t(n)], points[low], points[(low + 1) % size_t(n)]) > 0;
-    remaining.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        remaining[size_t(i)] = counterClockwise ? i : n - 1 - i;
-    std::vector<int> afresh;
-    afresh.reserve(size_t(3 * (n - 2)));
-    if (!ClipExactly(points, remaining, afresh)) return false;
-    indices = std::move(afresh);
-    return true;
+        ExactTurn(points[(low + n - 1) % n], points[low], points[(low + 1) % n]) > 0;
+    remaining.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        remaining[i] = int(counterClockwise ? i : n - 1 - i);
+    indices.clear();
+    return ClipExactly(points, remaining, n, indices);
 }
 
 } // namespace triangulation
