@@ -199,12 +199,22 @@ void CharacterAreaCreator::ReverseExtrudeColliderMesh(const rt::Mesh& mesh) {
     Reverse(reverseColliderMesh, mesh, true);
 }
 
+const PolygonInsideBatch& CharacterAreaCreator::InsideTestOf(const rt::MeshPtr& flat) {
+    if (flat != insideOf_ || flat->Revision() != insideRevision_) {
+        inside_.PrepareGround(flat->vertices);
+        insideOf_ = flat;
+        insideRevision_ = flat->Revision();
+    }
+    return inside_;
+}
+
 void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {
     if (!areaMesh) return; // not built yet (or dissolved)
     for (rt::Vec3& p : positions)
         p.y = 0;
-    const std::vector<rt::Vec3>& current = MeshOf(areaMesh)->vertices;
-    PolygonInsideBatch inside(ExtensionMethods::GetPositionsWithoutY(current));
+    const rt::MeshPtr& flat = MeshOf(areaMesh);
+    const std::vector<rt::Vec3>& current = flat->vertices;
+    const PolygonInsideBatch& inside = InsideTestOf(flat);
     for (size_t i = positions.size(); i-- > 0;)
         if (inside.PointInPolygon(positions[i].x, positions[i].z))
             positions.erase(positions.begin() + long(i));
@@ -235,13 +245,14 @@ void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
     ReverseExtrudeMesh(*MeshOf(extrudedMesh));
     ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
     if (WrappersManager* wm = WrappersManager::Instance())
-        wm->RefreshWrapperPersistency(MeshOf(areaMesh)->vertices, atlasHolderSo_, true);
+        wm->RefreshWrapperPersistency(InsideTestOf(MeshOf(areaMesh)), atlasHolderSo_);
     if (GetComponent<PlayerCollisionHandler>()) Utility::HapticManager::LightHaptic();
     OnMeshUpdated.Raise(areaMesh.Get());
 }
 
 void CharacterAreaCreator::CollisionHandler_OnCut() {
     if (!areaMesh) return;
+    insideOf_.reset();
     if (WrappersManager* wm = WrappersManager::Instance())
         wm->ResetBetweenWrappers(MeshOf(areaMesh)->vertices, *this);
     rt::Engine& engine = rt::Engine::Current();

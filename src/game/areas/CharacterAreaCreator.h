@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/areas/Triangulator.h"
+#include "game/geometry/PolygonInsideBatch.h"
 #include "game/presentation/AtlasHolderSO.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -66,6 +67,8 @@ private:
     void ReverseExtrudeMesh(const rt::Mesh& mesh);
     void ReverseExtrudeColliderMesh(const rt::Mesh& mesh);
     void IgnoreOwnSolid(const rt::Ref<AreaMesh>& a);
+    /// The inside test of the (x, z) of the flat mesh's vertices, prepared again only when they changed.
+    const PolygonInsideBatch& InsideTestOf(const rt::MeshPtr& flat);
 
     AtlasHolderPtr atlasHolderSo_;
     int initSteps = 2;
@@ -78,6 +81,11 @@ private:
     std::array<rt::Mat4, 2> matrix;
     std::array<rt::Mat4, 2> matrix2;
     Triangulator::Scratch triangulation_; ///< kept from capture to capture
+    /// The inside test of the flat mesh's outline as it was at `insideRevision_`: prepared for the posts'
+    /// marking after a build, it serves the next capture's path too.
+    PolygonInsideBatch inside_;
+    rt::MeshPtr insideOf_;
+    uint64_t insideRevision_ = 0;
 };
 
 } // namespace Orvo
