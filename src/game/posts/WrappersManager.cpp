@@ -107,8 +107,12 @@ float WrappersManager::GetCenterDistanceArea() const {
 
 void WrappersManager::RefreshWrapperPersistency(std::span<const rt::Vec3> polygonPoints,
                                                 const AtlasHolderPtr& atlas, bool) {
-    std::vector<rt::Vec2> polygon = ExtensionMethods::GetPositionsWithoutY(polygonPoints);
-    PolygonInsideBatch inside(polygon);
+    inside_.PrepareGround(polygonPoints);
+    RefreshWrapperPersistency(inside_, atlas);
+}
+
+void WrappersManager::RefreshWrapperPersistency(const PolygonInsideBatch& inside,
+                                                const AtlasHolderPtr& atlas) {
     auto covers = [&inside](rt::Vec3 p) { return inside.PointInPolygon(p.x, p.z); };
     // Marking and colouring are the same for every covering sample, so one is enough per post.
     for (size_t i = allWrappers.size(); i-- > 0;) {
@@ -127,8 +131,8 @@ void WrappersManager::RefreshWrapperPersistency(std::span<const rt::Vec3> polygo
 
 void WrappersManager::ResetBetweenWrappers(std::span<const rt::Vec3> polygonPoints,
                                            const CharacterAreaCreator& areaCreator) {
-    std::vector<rt::Vec2> polygon = ExtensionMethods::GetPositionsWithoutY(polygonPoints);
-    PolygonInsideBatch inside(polygon);
+    PolygonInsideBatch& inside = inside_;
+    inside.PrepareGround(polygonPoints);
     const AtlasHolderPtr& cut = areaCreator.atlasHolderSo();
     for (size_t i = allWrappers.size(); i-- > 0;) {
         RopeWrapperBase* w = allWrappers[i].Get();
