@@ -50,7 +50,7 @@ void PolygonInsideBatch::Build() {
         double dx = double(c.x) - a.x, dy = double(c.y) - a.y;
         double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
         maxRadius = std::max(maxRadius, radius);
-        edges_[i] = {a.x, a.y, c.x, c.y, radius * radius};
+        edges_[i] = {a.x, a.y, c.x, c.y, radius * radius, 0, 0, 0, 0};
         minX_ = std::min(minX_, double(a.x)), maxX_ = std::max(maxX_, double(a.x));
         minY_ = std::min(minY_, double(a.y)), maxY_ = std::max(maxY_, double(a.y));
     }
@@ -66,8 +66,10 @@ void PolygonInsideBatch::Build() {
     ranges_.resize(2 * n);
     std::vector<int>& ranges = ranges_;
     for (size_t i = 0; i < n; ++i) {
-        const Edge& e = edges_[i];
+        Edge& e = edges_[i];
         const double radius = std::sqrt(e.nearSqr);
+        e.loX = std::min(e.ax, e.cx) - radius, e.hiX = std::max(e.ax, e.cx) + radius;
+        e.loY = std::min(e.ay, e.cy) - radius, e.hiY = std::max(e.ay, e.cy) + radius;
         const int first = BandOf(std::min(e.ay, e.cy) - radius);
         const int last = BandOf(std::max(e.ay, e.cy) + radius);
         ranges[2 * i] = first, ranges[2 * i + 1] = last;
@@ -105,6 +107,19 @@ bool PolygonInsideBatch::PointInPolygon(float X, float Y) const {
     int winding = 0;
     for (uint32_t k = bandStart_[size_t(band)]; k < bandStart_[size_t(band) + 1]; ++k) {
         const Edge& e = edges_[bandEdges_[k]];
+        // Beyond the capsule's reach in y: not crossed (a crossing spans y) and not near.
+        if (y < e.loY || y > e.hiY) continue;
+        // Beyond it to the left of the point: the ray to +x misses; to the right: the ray meets the edge
+        // whenever it spans y, the side test below being certain so far from the edge.
+        if (x > e.hiX) continue;
+        if (x < e.loX) {
+            if (e.ay <= y) {
+                if (e.cy > y) ++winding;
+            } else if (e.cy <= y) {
+                --winding;
+            }
+            continue;
+        }
         const double ex = e.cx - e.ax, ey = e.cy - e.ay;
         const double wx = x - e.ax, wy = y - e.ay;
         // Distance to the segment, to know whether the point sits in the edge's capsule.

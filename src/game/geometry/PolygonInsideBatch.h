@@ -34,6 +34,7 @@ private:
     struct Edge {
         double ax, ay, cx, cy;
         double nearSqr; ///< squared radius of the capsule around the edge that goes to the angle sum
+        double loX, hiX, loY, hiY; ///< the capsule's box
     };
 
     int BandOf(double y) const;

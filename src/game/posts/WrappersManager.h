@@ -75,7 +75,9 @@ private:
         int index;      ///< in allWrappers
     };
     std::vector<Candidate> candidates_;
-    PolygonInsideBatch inside_; ///< kept between calls for its storage
+    PolygonInsideBatch inside_;        ///< kept between calls for its storage
+    std::vector<rt::Vec3> samples_;    ///< the marking's sample points of every post, in test order
+    std::vector<uint32_t> sampleEnds_; ///< per post, in test order, the end of its samples
 };
 
 } // namespace Orvo::Entity::Managers
