@@ -66,6 +66,10 @@ constexpr float kLoopSizeMost = 1.2f;
 constexpr float kLeastGain = 2.0f;
 constexpr float kGainWeight = 0.5f;
 constexpr int kReturnCandidates = 64;
+/// Home again this near its border, the player first steps further in, for at most this many frames: a loop
+/// begun on the border dips out and back in at once, and a rope of a few points closes into a sliver.
+constexpr float kSettle = 1.0f;
+constexpr int kSettleFrames = 30;
 /// Return points checked against the game's own inside test per frame.
 constexpr size_t kChecksPerFrame = 4;
 /// Length of the area ray, as the area checker casts it, world units.
@@ -397,7 +401,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     RefreshOutline();
     CheckReturnPoints();
     if (inside_) lastInside_ = at_, refused_.clear();
-    if (!inside_) leftHome_ = true;
+    if (!inside_) leftHome_ = true, settleFrames_ = 0;
     // Back home after a trip out: the rope has closed; plan afresh.
     if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
 
@@ -449,6 +453,18 @@ void PlayerBot::Steer(rt::Engine& engine) {
             return;
         }
         phase_ = Phase::Home;
+    }
+    if (settleFrames_ < kSettleFrames && PointPolyline(at_, outline_) < kSettle) {
+        ++settleFrames_;
+        Vec2 in{};
+        float nearest = INFINITY;
+        for (size_t i = 0; i < inward_.size(); ++i)
+            if (float d = (inward_[i] - at_).SqrMagnitude(); Usable(i) && d < nearest)
+                nearest = d, in = inward_[i];
+        if (nearest < INFINITY) {
+            Go(at_, in);
+            return;
+        }
     }
     if (Plan()) {
         waitFrames_ = 0;
