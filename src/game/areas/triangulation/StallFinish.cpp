@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/areas/triangulation/EarTriangle.h"
+
 namespace triangulation {
 
 namespace {
@@ -141,6 +143,10 @@ bool ClipExactly(std::span<const rt::Vec2> points, std::vector<int>& V, size_t n
 
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices,
                    std::vector<uint64_t>& order) {
+    // Beyond kLargest the float tests overflow, so the ears taken so far mean nothing: such an outline stalls
+    // as it stands.
+    for (const rt::Vec2& p : points)
+        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return false;
     if (!IsSimple(points, order)) return false;
     const size_t before = indices.size();
     if (ClipExactly(points, remaining, remaining.size(), indices)) return true;

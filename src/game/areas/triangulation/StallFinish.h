@@ -24,7 +24,7 @@ bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order);
 /// When the whole outline is simple, goes on clipping the remaining polygon `remaining` (counter-clockwise,
 /// as the walk left it) with exact tests, appending the triangles to `indices`; if that stalls too, replaces
 /// `indices` with the whole outline clipped afresh with exact tests. True when every point is clipped; false
-/// when the outline is not simple, with `indices` as they were.
+/// when the outline is not simple or has a coordinate beyond kLargest, with `indices` as they were.
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices,
                    std::vector<uint64_t>& order);
 
