@@ -139,8 +139,10 @@ void PlayerBot::RefreshOutline() {
     // Two inside tests per vertex: one prepared polygon answers them all, as the angle sum would.
     const PolygonInsideBatch batch(outline_);
     auto inside = [&batch](Vec2 p) { return batch.PointInPolygon(p); };
+    // Where the area is thinner than the probe, a shorter probe tells the sides apart.
     for (size_t i = 0; i < n; ++i)
-        normals_[i] = OutwardNormal(outline_, i, inside);
+        if (normals_[i] = OutwardNormal(outline_, i, inside); normals_[i].SqrMagnitude() == 0)
+            normals_[i] = OutwardNormal(outline_, i, inside, 0.1f);
     const size_t step = std::max<size_t>(1, n / kReturnCandidates);
     for (size_t i = 0; i < n; i += step) {
         if (normals_[i].SqrMagnitude() == 0) continue;
@@ -316,7 +318,9 @@ bool PlayerBot::Plan() {
         for (size_t j = 0; j < inward_.size(); ++j)
             if (float d = (inward_[j] - back).SqrMagnitude(); Usable(j) && d < nearest)
                 nearest = d, r = inward_[j];
-        if (std::sqrt(nearest) > across * 0.6f) continue;
+        // A small area has no return point near where a loop of the least size comes back: after a wait,
+        // any will do.
+        if (std::sqrt(nearest) > across * 0.6f && waitFrames_ < kPostWaitFrames) continue;
         if (SegmentSegment(b, r, e, a) < 2.0f) continue;
         // The way out aims just beyond the border, where posts of the outline stand.
         std::vector<Vec2> loop{e + normal * 1.0f, a, b, r};
