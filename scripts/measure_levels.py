@@ -31,7 +31,9 @@ def run_game(binary, mode, level, seed, workdir):
     if mode == "noai":
         cmd.append("--no-ai")
     if mode == "idle":
-        script = os.path.join(workdir, "idle.txt")
+        # One script per game: games run side by side, and one rewriting a shared file while another reads it
+        # left that one without its start.
+        script = os.path.join(workdir, f"idle-{level}-{seed}.txt")
         with open(script, "w") as f:
             f.write("0.1 start\n")
         cmd += ["--input", script, "--frames", str(61 * FPS)]
