@@ -114,13 +114,13 @@ struct CaptureField {
     MeshFilter* Flat() const { return creator->areaMesh->GetComponent<MeshFilter>(); }
 
     /// Puts the grown outline back as the flat area, with its collider rebuilt.
-    void Reset() {
+    [[gnu::noinline]] void Reset() {
         Orvo::Polygons::MeshGenerator::Initialize(Flat(), atlas, outline, &scratch);
         physics.Sync();
     }
 
     /// One capture and the physics refresh after it.
-    size_t Capture() {
+    [[gnu::noinline]] size_t Capture() {
         std::vector<Vec3> path = loop;
         creator->RealThing(path);
         physics.Sync();

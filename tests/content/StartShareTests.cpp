@@ -1,5 +1,6 @@
 // Fair starts: on every level, on each layout the level can draw, every character's starting area (around
-// its four nearest posts) is a proper home, no smaller than 0.7 of the largest.
+// its four nearest posts) is a proper home, no smaller than 0.7 of the largest; and no opponent starts so
+// near the player that its first circle runs over the player's home.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 /// The starting shares of one level's characters, by name, and the layout the run drew.
 struct Start {
     std::map<std::string, float> shares;
+    std::map<std::string, rt::Vec3> positions; ///< where the characters stand before the start control
     std::string layout; ///< the drawn layout's post count and first post, which tell the layouts apart
 };
 
@@ -44,7 +46,11 @@ Start StartOf(int level, uint64_t seed) {
     }
     if (auto* areas = AreasManager::Instance())
         for (const AreaData& d : areas->areaDatas)
-            if (d.areaCreator) s.shares[d.areaCreator->gameObject().name()] = d.areaPercentage;
+            if (d.areaCreator) {
+                const rt::GameObject& o = d.areaCreator->gameObject();
+                s.shares[o.name()] = d.areaPercentage;
+                s.positions[o.name()] = o.transform().position();
+            }
     return s;
 }
 
@@ -69,6 +75,15 @@ TEST(StartShares, EveryCharacterStartsWithAFairHomeOnEveryLayoutOfEveryLevel) {
             for (const auto& [name, share] : s.shares)
                 all += " " + name + " " + std::to_string(share) + "%";
             EXPECT_GE(lo->second, 0.7f * hi->second) << "level " << level << ":" << all;
+            // An opponent's first circles, of radius 10 around a point of its home and run inside by the
+            // opponent, reach about that far: this far off, they keep clear of the player's home.
+            ASSERT_EQ(s.positions.count("Player"), 1u);
+            const rt::Vec3 player = s.positions.at("Player");
+            for (const auto& [name, at] : s.positions) {
+                if (name == "Player") continue;
+                EXPECT_GE((rt::Vec3{at.x, 0, at.z} - rt::Vec3{player.x, 0, player.z}).Magnitude(), 12.0f)
+                    << "level " << level << ": " << name << " starts near the player";
+            }
         }
     }
 }

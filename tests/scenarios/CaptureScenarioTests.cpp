@@ -59,17 +59,6 @@ struct LevelRun {
         return -1;
     }
     float Share() { return ShareOf(Player()); }
-    RopeWrapperBase* PostNear(rt::Vec3 p) {
-        RopeWrapperBase* best = nullptr;
-        float bestDistance = 1e9f;
-        for (const auto& w : Entity::Managers::WrappersManager::Instance()->allWrappers)
-            if (w) {
-                rt::Vec3 q = w->Position();
-                float d = (rt::Vec3{q.x, 0, q.z} - rt::Vec3{p.x, 0, p.z}).Magnitude();
-                if (d < bestDistance) best = w.Get(), bestDistance = d;
-            }
-        return best;
-    }
     int PostsInside(const AtlasHolderPtr& colour) {
         int n = 0;
         for (const auto& p : Entity::Managers::WrappersManager::Instance()->allWrappers)
@@ -137,7 +126,7 @@ TEST(CaptureScenario, ALoopOutsideGrowsTheAreaAndASecondLoopGrowsItAgain) {
 }
 
 TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTakesLater) {
-    // The player's loop, out to the left and up, takes the post near (6.8, 6.8).
+    // The player's loop, out to the left and up, takes posts on the side towards this opponent.
     LevelRun run("0.5 start\n1.0 stick -1 0\n2.0 stick 0 1\n3.0 stick 1 0\n4.0 stick 0 -1\n5.0 stick 0 0\n",
                  3,
                  /*opponents*/ true);
@@ -159,12 +148,20 @@ TEST(CaptureScenario, AnOpponentWalkedByTargetsCapturesTooAndRecoloursAPostItTak
     auto* walker = opponent->GetComponent<Actions::Movement::EnemyMovement>();
     float opponentShare = run.ShareOf(creator);
 
-    // A post the player's area took: the opponent's rope runs past it on a loop out of its own area.
-    RopeWrapperBase* shared = run.PostNear({6.8f, 0, 6.8f});
-    ASSERT_NE(shared, nullptr);
-    ASSERT_EQ(shared->atlas(), player->atlasHolderSo());
+    // A post the player's area took, the one nearest the opponent: the opponent's rope runs past it on a
+    // loop out of its own area.
     rt::Vec3 home = opponent->transform().position();
-    const rt::Vec3 waypoints[] = {{home.x, 0, 5.6f}, {5.6f, 0, 5.6f}, {5.6f, 0, home.z}, home};
+    RopeWrapperBase* shared = nullptr;
+    for (const auto& w : Entity::Managers::WrappersManager::Instance()->allWrappers)
+        if (w && w->isInsideArea() && w->atlas() == player->atlasHolderSo() &&
+            (!shared || (w->Position() - home).Magnitude() < (shared->Position() - home).Magnitude()))
+            shared = w.Get();
+    ASSERT_NE(shared, nullptr);
+    const rt::Vec3 corner = shared->Position() - rt::Vec3{1.2f, 0, 1.2f};
+    ASSERT_GT(home.x, corner.x);
+    ASSERT_GT(home.z, corner.z);
+    const rt::Vec3 waypoints[] = {
+        {home.x, 0, corner.z}, {corner.x, 0, corner.z}, {corner.x, 0, home.z}, home};
     for (rt::Vec3 w : waypoints) {
         for (int f = 0; f < 600; ++f) {
             walker->SetTarget(w);

@@ -160,45 +160,61 @@ void CharacterAreaCreator::Init() {
     OnMeshUpdated.Raise(areaMesh.Get());
 }
 
-namespace {
-/// A copy of `mesh` with every triangle's first two indices swapped, its normals negated if asked. Built
-/// field by field: each list is copied once and the bounds are worked out once.
-rt::MeshPtr Reversed(const rt::Mesh& mesh, bool negateNormals) {
-    return std::make_shared<rt::Mesh>(mesh.TurnedOver(negateNormals));
+rt::MeshPtr CharacterAreaCreator::OwnMeshOf(const rt::Ref<AreaMesh>& target, const rt::Mesh& source) const {
+    // A copy made a moment ago still shows its original's mesh: that one is not to be overwritten.
+    const rt::MeshPtr& mesh = MeshOf(target);
+    if (mesh && mesh.get() != &source && mesh != MeshOf(areaMesh)) return mesh;
+    return std::make_shared<rt::Mesh>();
 }
-} // namespace
+
+void CharacterAreaCreator::Reverse(const rt::Ref<AreaMesh>& target, const rt::Mesh& mesh,
+                                   bool negateNormals) {
+    rt::MeshPtr turned = OwnMeshOf(target, mesh);
+    turned->TurnOver(mesh, negateNormals);
+    SetMeshOf(target, std::move(turned));
+}
 
 void CharacterAreaCreator::ReverseMesh(const rt::Mesh& mesh) {
-    SetMeshOf(reverseAreaMesh, Reversed(mesh, false));
+    Reverse(reverseAreaMesh, mesh, false);
 }
 
 void CharacterAreaCreator::ExtrudeMesh(const rt::Mesh& srcMesh) {
-    auto mesh = std::make_shared<rt::Mesh>();
+    rt::MeshPtr mesh = OwnMeshOf(extrudedMesh, srcMesh);
     MeshExtrusion::ExtrudeMesh(srcMesh, *mesh, matrix, false);
     SetMeshOf(extrudedMesh, std::move(mesh));
 }
 
 void CharacterAreaCreator::ExtrudeColliderMesh(const rt::Mesh& srcMesh) {
-    auto mesh = std::make_shared<rt::Mesh>();
+    rt::MeshPtr mesh = OwnMeshOf(extrudedColliderMesh, srcMesh);
     MeshExtrusion::ExtrudeMesh(srcMesh, *mesh, matrix2, true);
     SetMeshOf(extrudedColliderMesh, std::move(mesh));
     IgnoreOwnSolid(extrudedColliderMesh);
 }
 
 void CharacterAreaCreator::ReverseExtrudeMesh(const rt::Mesh& mesh) {
-    SetMeshOf(reverseExtrudedMesh, Reversed(mesh, true));
+    Reverse(reverseExtrudedMesh, mesh, true);
 }
 
 void CharacterAreaCreator::ReverseExtrudeColliderMesh(const rt::Mesh& mesh) {
-    SetMeshOf(reverseColliderMesh, Reversed(mesh, true));
+    Reverse(reverseColliderMesh, mesh, true);
+}
+
+const PolygonInsideBatch& CharacterAreaCreator::InsideTestOf(const rt::MeshPtr& flat) {
+    if (flat != insideOf_ || flat->Revision() != insideRevision_) {
+        inside_.PrepareGround(flat->vertices);
+        insideOf_ = flat;
+        insideRevision_ = flat->Revision();
+    }
+    return inside_;
 }
 
 void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {
     if (!areaMesh) return; // not built yet (or dissolved)
     for (rt::Vec3& p : positions)
         p.y = 0;
-    const std::vector<rt::Vec3>& current = MeshOf(areaMesh)->vertices;
-    PolygonInsideBatch inside(ExtensionMethods::GetPositionsWithoutY(current));
+    const rt::MeshPtr& flat = MeshOf(areaMesh);
+    const std::vector<rt::Vec3>& current = flat->vertices;
+    const PolygonInsideBatch& inside = InsideTestOf(flat);
     for (size_t i = positions.size(); i-- > 0;)
         if (inside.PointInPolygon(positions[i].x, positions[i].z))
             positions.erase(positions.begin() + long(i));
@@ -215,10 +231,10 @@ void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
     ReverseMesh(flat);
     // ExtrudeMesh and ExtrudeColliderMesh, sharing the outline edges they would each work out.
     const std::vector<MeshExtrusion::Edge> edges = MeshExtrusion::BuildManifoldEdges(flat);
-    auto slab = std::make_shared<rt::Mesh>();
+    rt::MeshPtr slab = OwnMeshOf(extrudedMesh, flat);
     MeshExtrusion::ExtrudeMesh(flat, *slab, matrix, edges, false);
     SetMeshOf(extrudedMesh, std::move(slab));
-    auto solid = std::make_shared<rt::Mesh>();
+    rt::MeshPtr solid = OwnMeshOf(extrudedColliderMesh, flat);
     // The solid rises as far as the slab sinks: as the two sweeps mirror each other, mirror the slab.
     if (MeshExtrusion::MirroredAcrossGround(matrix, matrix2))
         MeshExtrusion::MirrorAcrossGround(*MeshOf(extrudedMesh), *solid);
@@ -229,13 +245,14 @@ void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
     ReverseExtrudeMesh(*MeshOf(extrudedMesh));
     ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
     if (WrappersManager* wm = WrappersManager::Instance())
-        wm->RefreshWrapperPersistency(MeshOf(areaMesh)->vertices, atlasHolderSo_, true);
+        wm->RefreshWrapperPersistency(InsideTestOf(MeshOf(areaMesh)), atlasHolderSo_);
     if (GetComponent<PlayerCollisionHandler>()) Utility::HapticManager::LightHaptic();
     OnMeshUpdated.Raise(areaMesh.Get());
 }
 
 void CharacterAreaCreator::CollisionHandler_OnCut() {
     if (!areaMesh) return;
+    insideOf_.reset();
     if (WrappersManager* wm = WrappersManager::Instance())
         wm->ResetBetweenWrappers(MeshOf(areaMesh)->vertices, *this);
     rt::Engine& engine = rt::Engine::Current();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/areas/Triangulator.h"
+#include "game/geometry/PolygonInsideBatch.h"
 #include "game/presentation/AtlasHolderSO.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
@@ -57,12 +58,17 @@ private:
     void MainMesh(const std::vector<rt::Vec3>& positions);
     const rt::MeshPtr& MeshOf(const rt::Ref<AreaMesh>& a) const;
     void SetMeshOf(const rt::Ref<AreaMesh>& a, rt::MeshPtr mesh);
+    /// The target's mesh to overwrite in place, or a new one when it has none or shares it.
+    rt::MeshPtr OwnMeshOf(const rt::Ref<AreaMesh>& target, const rt::Mesh& source) const;
+    void Reverse(const rt::Ref<AreaMesh>& target, const rt::Mesh& mesh, bool negateNormals);
     void ReverseMesh(const rt::Mesh& mesh);
     void ExtrudeMesh(const rt::Mesh& srcMesh);
     void ExtrudeColliderMesh(const rt::Mesh& srcMesh);
     void ReverseExtrudeMesh(const rt::Mesh& mesh);
     void ReverseExtrudeColliderMesh(const rt::Mesh& mesh);
     void IgnoreOwnSolid(const rt::Ref<AreaMesh>& a);
+    /// The inside test of the (x, z) of the flat mesh's vertices, prepared again only when they changed.
+    const PolygonInsideBatch& InsideTestOf(const rt::MeshPtr& flat);
 
     AtlasHolderPtr atlasHolderSo_;
     int initSteps = 2;
@@ -75,6 +81,11 @@ private:
     std::array<rt::Mat4, 2> matrix;
     std::array<rt::Mat4, 2> matrix2;
     Triangulator::Scratch triangulation_; ///< kept from capture to capture
+    /// The inside test of the flat mesh's outline as it was at `insideRevision_`: prepared for the posts'
+    /// marking after a build, it serves the next capture's path too.
+    PolygonInsideBatch inside_;
+    rt::MeshPtr insideOf_;
+    uint64_t insideRevision_ = 0;
 };
 
 } // namespace Orvo

@@ -180,34 +180,39 @@ bool MeshExtrusion::MirroredAcrossGround(std::span<const rt::Mat4> a, std::span<
 }
 
 void MeshExtrusion::MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrored) {
+    if (&source == &mirrored) {
+        rt::Mesh copy = source;
+        MirrorAcrossGround(copy, mirrored);
+        return;
+    }
+    // Written into the target's own lists, which keep their storage from the last build.
     // 0 − y rather than −y: a point on the plane stays at +0, as the sweep puts it.
-    std::vector<rt::Vec3> vertices(source.vertices.size()), normals(source.normals.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
+    mirrored.vertices.resize(source.vertices.size());
+    for (size_t i = 0; i < source.vertices.size(); ++i) {
         const rt::Vec3& v = source.vertices[i];
-        vertices[i] = {v.x, 0.0f - v.y, v.z};
+        mirrored.vertices[i] = {v.x, 0.0f - v.y, v.z};
     }
-    for (size_t i = 0; i < normals.size(); ++i) {
+    mirrored.normals.resize(source.normals.size());
+    for (size_t i = 0; i < source.normals.size(); ++i) {
         const rt::Vec3& n = source.normals[i];
-        normals[i] = {n.x, 0.0f - n.y, n.z};
+        mirrored.normals[i] = {n.x, 0.0f - n.y, n.z};
     }
-    std::vector<rt::Vec2> uv = source.uv;
-    std::vector<std::vector<int>> subMeshes;
+    mirrored.uv.assign(source.uv.begin(), source.uv.end());
+    mirrored.SetSubMeshCount(source.SubMeshCount());
     for (int s = 0; s < source.SubMeshCount(); ++s) {
-        std::vector<int> t = source.GetTriangles(s);
+        const std::vector<int>& from = source.GetTriangles(s);
+        std::vector<int>& t = mirrored.EditTriangles(s);
+        t.assign(from.begin(), from.end());
         for (size_t k = 0; k + 2 < t.size(); k += 3)
             std::swap(t[k], t[k + 1]);
-        subMeshes.push_back(std::move(t));
     }
-    mirrored.Clear();
-    mirrored.vertices = std::move(vertices);
-    mirrored.normals = std::move(normals);
-    mirrored.uv = std::move(uv);
-    if (subMeshes.size() == 1) {
-        mirrored.SetTriangles(std::move(subMeshes[0]));
+    mirrored.Touch();
+    if (source.BoundsCurrent()) {
+        // Negating is exact, so the mirrored box is the box of the mirrored points.
+        const rt::Bounds& b = source.GetBounds();
+        mirrored.SetKnownBounds({{b.min.x, 0.0f - b.max.y, b.min.z}, {b.max.x, 0.0f - b.min.y, b.max.z}});
     } else {
-        mirrored.SetSubMeshCount(int(subMeshes.size()));
-        for (size_t s = 0; s < subMeshes.size(); ++s)
-            mirrored.SetTriangles(std::move(subMeshes[s]), int(s), s + 1 == subMeshes.size());
+        mirrored.RecalculateBounds();
     }
 }
 
@@ -242,15 +247,25 @@ void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
         extrudedMesh.Clear();
         return;
     }
+    if (&srcMesh == &extrudedMesh) {
+        const rt::Mesh copy = srcMesh;
+        ExtrudeMesh(copy, extrudedMesh, extrusion, edges, invertFaces);
+        return;
+    }
     auto uvOf = [&srcMesh](int i) {
         return size_t(i) < srcMesh.uv.size() ? srcMesh.uv[size_t(i)] : rt::Vec2{};
     };
 
+    // Written straight into the target's lists, which keep their storage from the last build.
     const size_t sideVertices = 2 * E * S;
-    std::vector<rt::Vec3> vertices(sideVertices + 2 * nV);
-    std::vector<rt::Vec2> uvs(vertices.size());
+    std::vector<rt::Vec3>& vertices = extrudedMesh.vertices;
+    std::vector<rt::Vec2>& uvs = extrudedMesh.uv;
+    vertices.resize(sideVertices + 2 * nV);
+    uvs.resize(vertices.size());
     const size_t sideIndices = 6 * E * (S - 1);
-    std::vector<int> triangles(sideIndices + 2 * T.size());
+    extrudedMesh.SetSubMeshCount(1);
+    std::vector<int>& triangles = extrudedMesh.EditTriangles(0);
+    triangles.resize(sideIndices + 2 * T.size());
 
     size_t vi = 0;
     for (size_t i = 0; i < S; ++i) {
@@ -295,10 +310,8 @@ void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
         for (size_t t = 0; t + 2 < triangles.size(); t += 3)
             std::swap(triangles[t], triangles[t + 1]);
 
-    extrudedMesh.Clear();
-    extrudedMesh.vertices = std::move(vertices);
-    extrudedMesh.uv = std::move(uvs);
-    extrudedMesh.SetTriangles(std::move(triangles));
+    extrudedMesh.Touch();
+    extrudedMesh.RecalculateBounds();
     extrudedMesh.RecalculateNormals();
 }
 

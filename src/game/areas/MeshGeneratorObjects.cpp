@@ -45,10 +45,9 @@ void MeshGenerator::UpdateArea(rt::MeshFilter* areaFilter, std::span<const rt::V
         mesh = std::make_shared<rt::Mesh>();
     }
     mesh->vertices.assign(areaVertices.begin(), areaVertices.end());
-    mesh->SetTriangles(std::move(triangles));
     mesh->uv.assign(mesh->vertices.size(), rt::Vec2{0.1f, 0.9f});
     mesh->normals.assign(mesh->vertices.size(), rt::Vec3{0, 1, 0});
-    mesh->Touch();
+    mesh->SetTriangles(std::move(triangles)); // last, so the bounds it works out stay current
     areaFilter->sharedMesh = mesh;
     if (auto* collider = areaFilter->GetComponent<rt::MeshCollider>()) collider->SetSharedMesh(mesh);
 }

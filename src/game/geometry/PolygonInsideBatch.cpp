@@ -16,8 +16,23 @@ constexpr double kLargest = 1e18;
 
 } // namespace
 
-PolygonInsideBatch::PolygonInsideBatch(std::span<const rt::Vec2> points)
-    : points_(points.begin(), points.end()) {
+void PolygonInsideBatch::Prepare(std::span<const rt::Vec2> points) {
+    points_.assign(points.begin(), points.end());
+    Build();
+}
+
+void PolygonInsideBatch::PrepareGround(std::span<const rt::Vec3> points) {
+    points_.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        points_[i] = {points[i].x, points[i].z};
+    Build();
+}
+
+void PolygonInsideBatch::Build() {
+    angleSumOnly_ = false;
+    edges_.clear(), bandStart_.clear(), bandEdges_.clear();
+    minX_ = maxX_ = minY_ = maxY_ = bandScale_ = 0;
+    bandCount_ = 0;
     const size_t n = points_.size();
     if (n == 0) return;
     for (const rt::Vec2& p : points_) {
@@ -26,16 +41,16 @@ PolygonInsideBatch::PolygonInsideBatch(std::span<const rt::Vec2> points)
             return;
         }
     }
-    edges_.reserve(n);
+    edges_.resize(n);
     double maxRadius = 0;
     minX_ = maxX_ = points_[0].x;
     minY_ = maxY_ = points_[0].y;
     for (size_t i = 0; i < n; ++i) {
-        const rt::Vec2 a = points_[i], c = points_[(i + 1) % n];
+        const rt::Vec2 a = points_[i], c = points_[i + 1 == n ? 0 : i + 1];
         double dx = double(c.x) - a.x, dy = double(c.y) - a.y;
         double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
         maxRadius = std::max(maxRadius, radius);
-        edges_.push_back({a.x, a.y, c.x, c.y, radius * radius});
+        edges_[i] = {a.x, a.y, c.x, c.y, radius * radius, 0, 0, 0, 0};
         minX_ = std::min(minX_, double(a.x)), maxX_ = std::max(maxX_, double(a.x));
         minY_ = std::min(minY_, double(a.y)), maxY_ = std::max(maxY_, double(a.y));
     }
@@ -47,30 +62,33 @@ PolygonInsideBatch::PolygonInsideBatch(std::span<const rt::Vec2> points)
     double height = maxY_ - minY_;
     bandScale_ = height > 0 ? bandCount_ / height : 0;
     bandStart_.assign(size_t(bandCount_) + 1, 0);
-    auto range = [this](const Edge& e, double radius, int& first, int& last) {
-        first = BandOf(std::min(e.ay, e.cy) - radius);
-        last = BandOf(std::max(e.ay, e.cy) + radius);
-    };
-    for (const Edge& e : edges_) {
-        int first, last;
-        range(e, std::sqrt(e.nearSqr), first, last);
+    // Each edge's first and last band, worked out once for the count and the fill.
+    ranges_.resize(2 * n);
+    std::vector<int>& ranges = ranges_;
+    for (size_t i = 0; i < n; ++i) {
+        Edge& e = edges_[i];
+        const double radius = std::sqrt(e.nearSqr);
+        e.loX = std::min(e.ax, e.cx) - radius, e.hiX = std::max(e.ax, e.cx) + radius;
+        e.loY = std::min(e.ay, e.cy) - radius, e.hiY = std::max(e.ay, e.cy) + radius;
+        const int first = BandOf(std::min(e.ay, e.cy) - radius);
+        const int last = BandOf(std::max(e.ay, e.cy) + radius);
+        ranges[2 * i] = first, ranges[2 * i + 1] = last;
         for (int b = first; b <= last; ++b)
             ++bandStart_[size_t(b) + 1];
     }
     for (size_t b = 0; b < size_t(bandCount_); ++b)
         bandStart_[b + 1] += bandStart_[b];
     bandEdges_.resize(bandStart_.back());
-    std::vector<uint32_t> fill(bandStart_.begin(), bandStart_.end() - 1);
-    for (size_t i = 0; i < edges_.size(); ++i) {
-        int first, last;
-        range(edges_[i], std::sqrt(edges_[i].nearSqr), first, last);
-        for (int b = first; b <= last; ++b)
+    fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
+    std::vector<uint32_t>& fill = fill_;
+    for (size_t i = 0; i < n; ++i)
+        for (int b = ranges[2 * i]; b <= ranges[2 * i + 1]; ++b)
             bandEdges_[fill[size_t(b)]++] = uint32_t(i);
-    }
 }
 
 int PolygonInsideBatch::BandOf(double y) const {
-    double b = std::floor((y - minY_) * bandScale_);
+    // Truncation is the floor here, without a library call: below 0 (or NaN) is band 0.
+    const double b = (y - minY_) * bandScale_;
     if (!(b >= 0)) return 0;
     return b >= bandCount_ ? bandCount_ - 1 : int(b);
 }
@@ -89,6 +107,19 @@ bool PolygonInsideBatch::PointInPolygon(float X, float Y) const {
     int winding = 0;
     for (uint32_t k = bandStart_[size_t(band)]; k < bandStart_[size_t(band) + 1]; ++k) {
         const Edge& e = edges_[bandEdges_[k]];
+        // Beyond the capsule's reach in y: not crossed (a crossing spans y) and not near.
+        if (y < e.loY || y > e.hiY) continue;
+        // Beyond it to the left of the point: the ray to +x misses; to the right: the ray meets the edge
+        // whenever it spans y, the side test below being certain so far from the edge.
+        if (x > e.hiX) continue;
+        if (x < e.loX) {
+            if (e.ay <= y) {
+                if (e.cy > y) ++winding;
+            } else if (e.cy <= y) {
+                --winding;
+            }
+            continue;
+        }
         const double ex = e.cx - e.ax, ey = e.cy - e.ay;
         const double wx = x - e.ax, wy = y - e.ay;
         // Distance to the segment, to know whether the point sits in the edge's capsule.

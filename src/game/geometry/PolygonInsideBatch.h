@@ -14,8 +14,14 @@
 
 class PolygonInsideBatch {
 public:
+    PolygonInsideBatch() = default;
     /// Prepares the polygon (closing edge implied); the points are copied.
-    explicit PolygonInsideBatch(std::span<const rt::Vec2> points);
+    explicit PolygonInsideBatch(std::span<const rt::Vec2> points) { Prepare(points); }
+
+    /// Prepares another polygon in the storage of the last one (warm memory, no allocation once grown).
+    void Prepare(std::span<const rt::Vec2> points);
+    /// As above, with the (x, z) of each point: the ground projection of an outline.
+    void PrepareGround(std::span<const rt::Vec3> points);
 
     /// Same answer as PolygonInsideChecker::PointInPolygon(points, X, Y).
     bool PointInPolygon(float X, float Y) const;
@@ -28,14 +34,18 @@ private:
     struct Edge {
         double ax, ay, cx, cy;
         double nearSqr; ///< squared radius of the capsule around the edge that goes to the angle sum
+        double loX, hiX, loY, hiY; ///< the capsule's box
     };
 
     int BandOf(double y) const;
+    void Build();
 
     std::vector<rt::Vec2> points_;
     std::vector<Edge> edges_;
     std::vector<uint32_t> bandStart_; ///< first entry of each band in bandEdges_, plus an end entry
     std::vector<uint32_t> bandEdges_;
+    std::vector<int> ranges_;                          ///< while building: each edge's first and last band
+    std::vector<uint32_t> fill_;                       ///< while building: next free entry of each band
     double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0; ///< bounds grown by the largest capsule radius
     double bandScale_ = 0;
     int bandCount_ = 0;

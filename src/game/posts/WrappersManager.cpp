@@ -107,19 +107,35 @@ float WrappersManager::GetCenterDistanceArea() const {
 
 void WrappersManager::RefreshWrapperPersistency(std::span<const rt::Vec3> polygonPoints,
                                                 const AtlasHolderPtr& atlas, bool) {
-    std::vector<rt::Vec2> polygon = ExtensionMethods::GetPositionsWithoutY(polygonPoints);
-    PolygonInsideBatch inside(polygon);
-    auto covers = [&inside](rt::Vec3 p) { return inside.PointInPolygon(p.x, p.z); };
-    // Marking and colouring are the same for every covering sample, so one is enough per post.
+    inside_.PrepareGround(polygonPoints);
+    RefreshWrapperPersistency(inside_, atlas);
+}
+
+void WrappersManager::RefreshWrapperPersistency(const PolygonInsideBatch& inside,
+                                                const AtlasHolderPtr& atlas) {
+    // First every post's sample points (four markers, then the post), then the tests: reading the scattered
+    // transforms in one tight pass lets their cache misses overlap.
+    samples_.clear(), sampleEnds_.clear();
     for (size_t i = allWrappers.size(); i-- > 0;) {
-        RopeWrapperBase* w = allWrappers[i].Get();
-        if (!w) continue;
+        if (RopeWrapperBase* w = allWrappers[i].Get()) {
+            if (rt::Transform* points = w->pointsParent.Get())
+                for (int c = 0; c < 4 && c < points->childCount(); ++c)
+                    samples_.push_back(points->GetChild(c)->position());
+            samples_.push_back(w->Position());
+        }
+        sampleEnds_.push_back(uint32_t(samples_.size()));
+    }
+    // Marking and colouring are the same for every covering sample, so one is enough per post.
+    uint32_t begin = 0;
+    for (size_t k = 0; k < sampleEnds_.size(); ++k) {
+        const uint32_t end = sampleEnds_[k];
         bool covered = false;
-        if (rt::Transform* points = w->pointsParent.Get())
-            for (int c = 0; c < 4 && c < points->childCount() && !covered; ++c)
-                covered = covers(points->GetChild(c)->position());
-        if (!covered) covered = covers(w->Position());
+        for (uint32_t j = begin; j < end && !covered; ++j)
+            covered = inside.PointInPolygon(samples_[j].x, samples_[j].z);
+        begin = end;
         if (!covered) continue;
+        RopeWrapperBase* w = allWrappers[allWrappers.size() - 1 - k].Get();
+        if (!w) continue;
         w->SetIsInsideArea(true);
         w->SetColor(atlas);
     }
@@ -127,8 +143,8 @@ void WrappersManager::RefreshWrapperPersistency(std::span<const rt::Vec3> polygo
 
 void WrappersManager::ResetBetweenWrappers(std::span<const rt::Vec3> polygonPoints,
                                            const CharacterAreaCreator& areaCreator) {
-    std::vector<rt::Vec2> polygon = ExtensionMethods::GetPositionsWithoutY(polygonPoints);
-    PolygonInsideBatch inside(polygon);
+    PolygonInsideBatch& inside = inside_;
+    inside.PrepareGround(polygonPoints);
     const AtlasHolderPtr& cut = areaCreator.atlasHolderSo();
     for (size_t i = allWrappers.size(); i-- > 0;) {
         RopeWrapperBase* w = allWrappers[i].Get();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/SingleInstance.h"
+#include "game/geometry/PolygonInsideBatch.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/posts/WrapperOrder.h"
 #include "game/presentation/AtlasHolderSO.h"
@@ -47,6 +48,8 @@ public:
     /// the x–z projection of `polygonPoints`. `shouldMargin` has no effect.
     void RefreshWrapperPersistency(std::span<const rt::Vec3> polygonPoints, const AtlasHolderPtr& atlas,
                                    bool shouldMargin);
+    /// As above, with the inside test of the polygon already prepared.
+    void RefreshWrapperPersistency(const PolygonInsideBatch& inside, const AtlasHolderPtr& atlas);
     /// Releases (forced) every post that last showed `areaCreator`'s colour and every post standing inside
     /// the x–z projection of `polygonPoints`.
     void ResetBetweenWrappers(std::span<const rt::Vec3> polygonPoints,
@@ -72,6 +75,9 @@ private:
         int index;      ///< in allWrappers
     };
     std::vector<Candidate> candidates_;
+    PolygonInsideBatch inside_;        ///< kept between calls for its storage
+    std::vector<rt::Vec3> samples_;    ///< the marking's sample points of every post, in test order
+    std::vector<uint32_t> sampleEnds_; ///< per post, in test order, the end of its samples
 };
 
 } // namespace Orvo::Entity::Managers

@@ -42,14 +42,19 @@ void MeshCollider::EnsureTree() const {
 }
 
 namespace {
-/// The bounds of the mesh's vertices (a plain pass the compiler vectorises); false without triangles. The
-/// tree's own bounds can only be smaller (vertices no triangle uses), so the shape never misses it.
+/// The bounds of the mesh's vertices (the mesh's own when they are current, else a plain pass the compiler
+/// vectorises); false without triangles. The tree's own bounds can only be smaller (vertices no triangle
+/// uses), so the shape never misses it.
 bool VertexBounds(const Mesh& mesh, Bounds& out) {
     const std::vector<Vec3>& v = mesh.vertices;
     bool anyTriangle = false;
     for (int s = 0; s < mesh.SubMeshCount() && !anyTriangle; ++s)
         anyTriangle = mesh.GetTriangles(s).size() >= 3;
     if (!anyTriangle || v.empty()) return false;
+    if (mesh.BoundsCurrent()) {
+        out = mesh.GetBounds();
+        return true;
+    }
     float lx = v[0].x, ly = v[0].y, lz = v[0].z, hx = lx, hy = ly, hz = lz;
     for (const Vec3& p : v) {
         lx = p.x < lx ? p.x : lx, ly = p.y < ly ? p.y : ly, lz = p.z < lz ? p.z : lz;

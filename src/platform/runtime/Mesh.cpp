@@ -1,5 +1,6 @@
 #include "platform/runtime/Mesh.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rt {
@@ -11,8 +12,8 @@ void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
 void Mesh::SetTriangles(std::vector<int> indices, int subMesh, bool calculateBounds) {
     if (subMesh >= int(subMeshes_.size())) subMeshes_.resize(size_t(subMesh) + 1);
     subMeshes_[size_t(subMesh)] = std::move(indices);
+    TouchKeepingBounds();
     if (calculateBounds) RecalculateBounds();
-    Touch();
 }
 
 std::vector<int> Mesh::Triangles() const {
@@ -28,11 +29,12 @@ void Mesh::Clear() {
     normals.clear();
     uv.clear();
     subMeshes_.assign(1, {});
-    bounds_ = {};
     Touch();
+    bounds_ = {}, boundsRevision_ = revision_;
 }
 
 void Mesh::RecalculateBounds() {
+    boundsRevision_ = revision_;
     if (vertices.empty()) {
         bounds_ = {};
         return;
@@ -44,18 +46,46 @@ void Mesh::RecalculateBounds() {
 
 Mesh Mesh::TurnedOver(bool negateNormals) const {
     Mesh turned;
-    turned.vertices = vertices;
-    turned.uv = uv;
-    turned.normals = normals;
-    if (negateNormals)
-        for (Vec3& n : turned.normals)
-            n = -n;
-    turned.subMeshes_ = subMeshes_;
-    for (std::vector<int>& tris : turned.subMeshes_)
-        for (size_t i = 0; i + 2 < tris.size(); i += 3)
-            std::swap(tris[i], tris[i + 1]);
-    turned.RecalculateBounds();
+    turned.TurnOver(*this, negateNormals);
     return turned;
+}
+
+void Mesh::TurnOver(const Mesh& source, bool negateNormals) {
+    if (&source == this) {
+        if (negateNormals)
+            for (Vec3& n : normals)
+                n = -n;
+        for (std::vector<int>& tris : subMeshes_)
+            for (size_t i = 0; i + 2 < tris.size(); i += 3)
+                std::swap(tris[i], tris[i + 1]);
+        TouchKeepingBounds();
+        return;
+    }
+    vertices.assign(source.vertices.begin(), source.vertices.end());
+    uv.assign(source.uv.begin(), source.uv.end());
+    normals.resize(source.normals.size());
+    if (negateNormals) {
+        for (size_t i = 0; i < normals.size(); ++i)
+            normals[i] = -source.normals[i];
+    } else {
+        std::copy(source.normals.begin(), source.normals.end(), normals.begin());
+    }
+    subMeshes_.resize(source.subMeshes_.size());
+    for (size_t s = 0; s < subMeshes_.size(); ++s) {
+        const std::vector<int>& from = source.subMeshes_[s];
+        std::vector<int>& tris = subMeshes_[s];
+        tris.resize(from.size());
+        const size_t whole = from.size() / 3 * 3;
+        for (size_t i = 0; i < whole; i += 3)
+            tris[i] = from[i + 1], tris[i + 1] = from[i], tris[i + 2] = from[i + 2];
+        std::copy(from.begin() + long(whole), from.end(), tris.begin() + long(whole));
+    }
+    Touch();
+    // The same vertices: the same box.
+    if (source.BoundsCurrent())
+        SetKnownBounds(source.bounds_);
+    else
+        RecalculateBounds();
 }
 
 bool Mesh::IsTurnedOver(const Mesh& of) const {
@@ -88,7 +118,7 @@ void Mesh::RecalculateNormals() {
     }
     for (Vec3& n : normals)
         n = n.Normalized();
-    Touch();
+    TouchKeepingBounds();
 }
 
 } // namespace rt

@@ -19,8 +19,13 @@ public:
 
     int SubMeshCount() const { return int(subMeshes_.size()); }
     /// Sets the number of sub-meshes; new ones are empty.
-    void SetSubMeshCount(int count) { subMeshes_.resize(size_t(count < 1 ? 1 : count)), Touch(); }
+    void SetSubMeshCount(int count) {
+        subMeshes_.resize(size_t(count < 1 ? 1 : count)), TouchKeepingBounds();
+    }
     const std::vector<int>& GetTriangles(int subMesh) const { return subMeshes_[size_t(subMesh)]; }
+    /// A sub-mesh's index list to write in place, keeping its storage; Touch (or SetKnownBounds,
+    /// RecalculateBounds) after writing.
+    std::vector<int>& EditTriangles(int subMesh) { return subMeshes_[size_t(subMesh)]; }
     void SetTriangles(std::vector<int> indices, int subMesh);
     /// As above; without `calculateBounds` the bounds are left as they are (for callers that set several
     /// sub-meshes and recalculate once, or keep the vertices).
@@ -34,13 +39,20 @@ public:
 
     void Clear();
     void RecalculateBounds();
+    /// For writers that know the box around the vertices they wrote (a copy's, a mirror's): sets the bounds
+    /// as current. Call after the last change (and Touch) of the vertices.
+    void SetKnownBounds(const Bounds& bounds) { bounds_ = bounds, boundsRevision_ = revision_; }
     /// Flat-ish normals: each vertex gets the normalised sum of its faces' normals.
     void RecalculateNormals();
     const Bounds& GetBounds() const { return bounds_; }
+    /// Whether the bounds were worked out (or set) since the vertices last changed, as far as Touch tells.
+    bool BoundsCurrent() const { return boundsRevision_ == revision_; }
 
     /// The same surface facing the other way: every triangle's first two corners swapped, the normals negated
     /// when asked; vertices and texture coordinates as they are.
     Mesh TurnedOver(bool negateNormals) const;
+    /// Makes this mesh `source` turned over (as TurnedOver), in this mesh's own storage.
+    void TurnOver(const Mesh& source, bool negateNormals);
     /// Whether this mesh is `of` turned over: the same vertices, and every triangle of every sub-mesh with
     /// its first two corners swapped.
     bool IsTurnedOver(const Mesh& of) const;
@@ -51,9 +63,17 @@ public:
     void Touch() { ++revision_; }
 
 private:
+    /// A change that leaves the vertices as they are: current bounds stay current.
+    void TouchKeepingBounds() {
+        const bool current = BoundsCurrent();
+        ++revision_;
+        if (current) boundsRevision_ = revision_;
+    }
+
     std::vector<std::vector<int>> subMeshes_{1};
     Bounds bounds_{};
     uint64_t revision_ = 1;
+    uint64_t boundsRevision_ = 1; ///< the revision at which bounds_ was worked out
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

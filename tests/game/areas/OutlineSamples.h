@@ -33,6 +33,14 @@ inline std::vector<rt::Vec2> Flatten(const std::vector<rt::Vec3>& v) {
     return out;
 }
 
+/// The ground points (x, 0, y) of plane points, the inverse of Flatten.
+inline std::vector<rt::Vec3> Lift(const std::vector<rt::Vec2>& v) {
+    std::vector<rt::Vec3> out;
+    for (const rt::Vec2& p : v)
+        out.push_back({p.x, 0, p.y});
+    return out;
+}
+
 /// A star-shaped simple polygon of `corners` corners around (cx, cz), counter-clockwise or clockwise.
 inline std::vector<rt::Vec3> StarPolygon(Rng& rng, int corners, bool clockwise) {
     std::vector<float> angles(static_cast<size_t>(corners));

@@ -61,7 +61,8 @@ TEST(PolygonInsideBatch, WorkedCases) {
                   PolygonInsideChecker::PointInPolygon(huge, p.x, p.y));
 }
 
-// Same answers as the angle sum on many outlines, simple, self-crossing and grown like captured areas.
+// Same answers as the angle sum on many outlines, simple, self-crossing and grown like captured areas; one
+// batch prepared again for each, with a huge outline now and then, keeps nothing of the one before.
 TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
 #if LASSOLAND_UNDER_SANITIZER
     const int outlines = 2000;
@@ -69,8 +70,14 @@ TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
     const int outlines = 10000;
 #endif
     samples::Rng rng(424242);
-    uint64_t fallbacks = 0, queries = 0;
+    uint64_t queries = 0;
+    PolygonInsideBatch batch;
+    const std::vector<Vec2> huge = {{0, 0}, {1e20f, 0}, {1e20f, 1e20f}, {0, 1e20f}};
     for (int i = 0; i < outlines; ++i) {
+        if (i % 50 == 25) {
+            batch.Prepare(huge);
+            ASSERT_EQ(batch.PointInPolygon(-1, -1), PolygonInsideChecker::PointInPolygon(huge, -1, -1));
+        }
         std::vector<Vec2> poly;
         const int pick = i % 20;
         if (i % 100 == 99) {
@@ -82,15 +89,17 @@ TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
         } else {
             poly = samples::AwkwardSimplePolygon(rng, samples::UniformInt(rng, 3, 200));
         }
-        const PolygonInsideBatch batch(poly);
+        if (i % 2)
+            batch.Prepare(poly);
+        else
+            batch.PrepareGround(samples::Lift(poly));
         for (const Vec2& q : Probes(rng, poly, 24)) {
             ASSERT_EQ(batch.PointInPolygon(q), PolygonInsideChecker::PointInPolygon(poly, q.x, q.y))
                 << "outline " << i << " (" << poly.size() << " points) at " << q.x << ", " << q.y;
         }
-        fallbacks += batch.FallbackCount();
         queries += 24;
     }
-    RecordProperty("fallbacks", int(fallbacks));
+    RecordProperty("fallbacks", int(batch.FallbackCount()));
     RecordProperty("queries", int(queries));
 }
 

@@ -444,6 +444,12 @@ TEST(MeshCollider, FollowsReplacedAndEditedMeshes) {
     mesh->Touch();
     ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.distance, 3, kTol);
+    // Moved well away from the box the mesh last worked out: the collider's bounds follow the vertices.
+    for (Vec3& v : mesh->vertices)
+        v.x += 40;
+    mesh->Touch();
+    EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({45, 5, 0}, {0, -1, 0}, hit));
     m.SetSharedMesh(nullptr);
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
 }
