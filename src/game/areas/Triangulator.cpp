@@ -1,4 +1,5 @@
 #include "game/areas/Triangulator.h"
+#include "game/areas/triangulation/StallFinish.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,8 +49,14 @@ std::vector<int> Triangulator::TriangulateLiteral(std::span<const rt::Vec2> poin
     int nv = n;
     int count = 2 * nv;
     for (int v = nv - 1; nv > 2;) {
-        // Two laps without an ear: the outline crosses itself or repeats points.
-        if (count-- <= 0) return indices;
+        // Two laps without an ear: the outline crosses itself or repeats points, or the float tests cannot
+        // see the ears of a sliver that is left.
+        if (count-- <= 0) {
+            V.resize(size_t(nv));
+            std::vector<uint64_t> order;
+            if (!triangulation::FinishStalled(points, V, indices, order)) return indices;
+            break;
+        }
         int u = v;
         if (nv <= u) u = 0;
         v = u + 1;

@@ -8,12 +8,15 @@
 #include "game/areas/MeshOperations.h"
 #include "game/bot/BotGeometry.h"
 #include "game/characters/CharacterWinLoseHandler.h"
+#include "game/core/Layers.h"
 #include "game/core/StateHandler.h"
 #include "game/geometry/PolygonInsideBatch.h"
 #include "game/hud/RaceManager.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -63,10 +66,15 @@ constexpr float kLoopSizeMost = 1.2f;
 constexpr float kLeastGain = 2.0f;
 constexpr float kGainWeight = 0.5f;
 constexpr int kReturnCandidates = 64;
+/// Return points checked against the game's own inside test per frame.
+constexpr size_t kChecksPerFrame = 4;
+/// Length of the area ray, as the area checker casts it, world units.
+constexpr float kAreaRay = 2.0f;
 } // namespace
 
 void PlayerBot::Look(rt::Engine& engine) {
     at_ = Flat(player_->transform().position());
+    height_ = player_->transform().position().y;
     inside_ = checker_->isInside();
 
     outline_.clear();
@@ -139,6 +147,30 @@ void PlayerBot::RefreshOutline() {
     if (inward_.empty())
         for (size_t i = 0; i < n; i += step)
             inward_.push_back(outline_[i]);
+    home_.assign(inward_.size(), false);
+    homeCount_ = 0;
+    for (size_t i = 0; i < inward_.size(); ++i)
+        if (HomeAt(inward_[i])) home_[i] = true, ++homeCount_;
+    nextCheck_ = 0;
+}
+
+bool PlayerBot::HomeAt(Vec2 p) const {
+    rt::RaycastHit hit;
+    if (!rt::Physics::Raycast({p.x, height_, p.y}, rt::Vec3::Down(), hit, kAreaRay,
+                              Utility::Layers::Mask(Utility::Layers::areaMesh)))
+        return false;
+    const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
+    return area && area->areaCreator.Get() == player_.Get();
+}
+
+void PlayerBot::CheckReturnPoints() {
+    for (size_t k = 0; k < kChecksPerFrame && k < inward_.size(); ++k, ++nextCheck_) {
+        const size_t i = nextCheck_ % inward_.size();
+        const bool home = HomeAt(inward_[i]);
+        if (home == home_[i]) continue;
+        home_[i] = home;
+        home ? ++homeCount_ : --homeCount_;
+    }
 }
 
 float PlayerBot::AreaAfter(std::span<const Vec2> loop) {
@@ -215,9 +247,10 @@ bool PlayerBot::Refused(Vec2 p) const {
 bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
     // Straight home where the rope leaves a clear way; otherwise home by one turn at a point around.
     float best = INFINITY;
-    for (Vec2 p : inward_) {
+    for (size_t i = 0; i < inward_.size(); ++i) {
+        const Vec2 p = inward_[i];
         float d = (p - at).Magnitude();
-        if (d < best && !Refused(p) && Clear(at, p)) best = d, target = p;
+        if (d < best && Usable(i) && !Refused(p) && Clear(at, p)) best = d, target = p;
     }
     if (best < INFINITY) return true;
     for (float r : {2.0f, 4.0f, 7.0f}) {
@@ -225,8 +258,9 @@ bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
             float a = float(k) * (2 * 3.14159265f / 16);
             Vec2 w = at + Vec2{std::cos(a), std::sin(a)} * r;
             if (!Clear(at, w)) continue;
-            for (Vec2 p : inward_) {
-                if (Refused(p)) continue;
+            for (size_t i = 0; i < inward_.size(); ++i) {
+                const Vec2 p = inward_[i];
+                if (!Usable(i) || Refused(p)) continue;
                 float d = r + (p - w).Magnitude();
                 if (d < best && Clear(w, p)) best = d, target = w;
             }
@@ -245,8 +279,8 @@ Vec2 PlayerBot::HomewardStep() const {
         const float a = float(k) * (2 * 3.14159265f / 16);
         const Vec2 d{std::cos(a), std::sin(a)};
         if (!Clear(at_, at_ + d * 2.0f)) continue;
-        for (Vec2 p : inward_)
-            if (float dist = (p - (at_ + d * 2.0f)).Magnitude(); dist < bestDistance)
+        for (size_t i = 0; i < inward_.size(); ++i)
+            if (float dist = (inward_[i] - (at_ + d * 2.0f)).Magnitude(); Usable(i) && dist < bestDistance)
                 bestDistance = dist, best = d;
     }
     return best;
@@ -275,8 +309,9 @@ bool PlayerBot::Plan() {
         // Back in at the inward point nearest to where the loop comes back, well away from the way out.
         Vec2 back = e + s * across, r{};
         float nearest = INFINITY;
-        for (Vec2 p : inward_)
-            if (float d = (p - back).SqrMagnitude(); d < nearest) nearest = d, r = p;
+        for (size_t j = 0; j < inward_.size(); ++j)
+            if (float d = (inward_[j] - back).SqrMagnitude(); Usable(j) && d < nearest)
+                nearest = d, r = inward_[j];
         if (std::sqrt(nearest) > across * 0.6f) continue;
         if (SegmentSegment(b, r, e, a) < 2.0f) continue;
         // The way out aims just beyond the border, where posts of the outline stand.
@@ -360,6 +395,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     Look(engine);
     RefreshOutline();
+    CheckReturnPoints();
     if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true;
     // Back home after a trip out: the rope has closed; plan afresh.

@@ -49,6 +49,13 @@ private:
     float AreaAfter(std::span<const rt::Vec2> loop);
     /// The outline's area as the game measures it.
     float MeasuredArea(std::span<const rt::Vec2> outline);
+    /// Whether the game counts a player standing at `p` as home: its downward ray meets the own area first,
+    /// not another character's area lying over it, nor a gap the triangles leave.
+    bool HomeAt(rt::Vec2 p) const;
+    /// Checks a few return points a frame, so that points under an opponent's area drop out.
+    void CheckReturnPoints();
+    /// The return points to use: those the game counts as home, or all when none is known to be.
+    bool Usable(size_t i) const { return homeCount_ == 0 || home_[i]; }
     bool Hunt(rt::Vec2 at, rt::Vec2& target) const;
     bool InDanger() const;
     bool ReturnTarget(rt::Vec2 at, rt::Vec2& target) const;
@@ -79,6 +86,10 @@ private:
     std::vector<rt::Vec2> outlineSeen_;
     std::vector<rt::Vec2> normals_;
     std::vector<rt::Vec2> inward_;
+    std::vector<bool> home_; ///< per return point: the game counts it as home, as last checked
+    size_t homeCount_ = 0;
+    size_t nextCheck_ = 0;
+    float height_ = 0; ///< the player's height, where its area ray starts
     // Scratch space for AreaAfter.
     std::vector<rt::Vec3> path_;
     std::vector<rt::Vec3> outline3_;

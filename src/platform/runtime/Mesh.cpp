@@ -1,9 +1,41 @@
 #include "platform/runtime/Mesh.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace rt {
+
+void NormalizeAll(std::span<Vec3> v) {
+    if (v.empty()) return;
+    size_t i = 0;
+#ifdef __SSE2__
+    // Four at a time: the squared lengths summed as Vec3 does, then the same correctly rounded square roots
+    // and divisions lane by lane, each divisor spread over its vector's three components.
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
+    float* f = &v.data()->x;
+    const __m128 tiny = _mm_set1_ps(1e-5f);
+    for (; i + 4 <= v.size(); i += 4, f += 12) {
+        const Vec3* q = v.data() + i;
+        const __m128 m = _mm_sqrt_ps(
+            _mm_set_ps(q[3].SqrMagnitude(), q[2].SqrMagnitude(), q[1].SqrMagnitude(), q[0].SqrMagnitude()));
+        const __m128 keep = _mm_cmpgt_ps(m, tiny); // false for NaN too, as in Normalized
+        auto part = [&](int at, __m128 divisor, __m128 mask) {
+            _mm_storeu_ps(f + at, _mm_and_ps(mask, _mm_div_ps(_mm_loadu_ps(f + at), divisor)));
+        };
+        part(0, _mm_shuffle_ps(m, m, _MM_SHUFFLE(1, 0, 0, 0)),
+             _mm_shuffle_ps(keep, keep, _MM_SHUFFLE(1, 0, 0, 0)));
+        part(4, _mm_shuffle_ps(m, m, _MM_SHUFFLE(2, 2, 1, 1)),
+             _mm_shuffle_ps(keep, keep, _MM_SHUFFLE(2, 2, 1, 1)));
+        part(8, _mm_shuffle_ps(m, m, _MM_SHUFFLE(3, 3, 3, 2)),
+             _mm_shuffle_ps(keep, keep, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+#endif
+    for (; i < v.size(); ++i)
+        v[i] = v[i].Normalized();
+}
 
 void Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
     SetTriangles(std::move(indices), subMesh, true);
@@ -116,8 +148,7 @@ void Mesh::RecalculateNormals() {
             normals[a] += n, normals[b] += n, normals[c] += n;
         }
     }
-    for (Vec3& n : normals)
-        n = n.Normalized();
+    NormalizeAll(normals);
     TouchKeepingBounds();
 }
 

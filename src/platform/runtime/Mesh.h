@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/runtime/Math.h"
@@ -77,5 +78,8 @@ private:
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
+
+/// Every vector set to its Normalized(), bit for bit, several at a time where the machine allows.
+void NormalizeAll(std::span<Vec3> v);
 
 } // namespace rt

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "game/areas/OutlineSamples.h"
 #include "game/areas/Triangulator.h"
+#include "game/areas/triangulation/StallFinish.h"
 
 // Under AddressSanitizer the literal side is several times slower: fewer random outlines there.
 #include "common/Sanitizer.h"
@@ -82,9 +85,106 @@ TEST(Triangulator, StallKeepsTrianglesUnturned) {
     const std::vector<int> literal = Triangulator::TriangulateLiteral(bowTie);
     EXPECT_EQ(Triangulator::Triangulate(bowTie), literal);
     EXPECT_LT(literal.size(), size_t(6));
+    EXPECT_GT(Turn(bowTie, literal, 0), 0.0f); // not turned
     // A point repeated away from its neighbours pins the corners around it.
     const std::vector<Vec2> pinched = {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}};
     EXPECT_EQ(Triangulator::Triangulate(pinched), Triangulator::TriangulateLiteral(pinched));
+}
+
+// Simple outlines on which the float tests see no ear once a sliver of nearly collinear points is left:
+// corners along a straight run round to flat, and the thin corners left take their collinear neighbours in,
+// on an edge or just past a corner; or the float area of a sliver has the wrong sign, so the walk goes round
+// the wrong way. They end with every point clipped, clockwise, covering the area.
+TEST(Triangulator, SimpleOutlinesLeavingASliverTriangulateCompletely) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+    };
+    const std::vector<Case> cases = {
+        {"three points whose float area gets the winding wrong",
+         {{-1.48731327f, -6.76547623f}, {-2.57897186f, -8.63990688f}, {-2.8518858f, -9.10851479f}}},
+        {"four points of a straight run",
+         {{5.22321033f, 2.33658791f},
+          {5.56740665f, 2.35245705f},
+          {6.59999561f, 2.40006447f},
+          {7.36322546f, 2.43525314f}}},
+        {"a thin spike, its tip taking in the run behind it",
+         {{-3.17860937f, -8.22541142f},
+          {-3.3586545f, -7.74329615f},
+          {-4.43892527f, -4.85060453f},
+          {-4.25888014f, -5.33272028f},
+          {-3.39002013f, -9.73960114f},
+          {1.89804029f, -7.98474264f}}},
+        {"a run ending in a narrow corner",
+         {{-1.9982506f, 2.66467333f},
+          {-0.979302883f, 0.737292528f},
+          {-0.507456183f, 0.778386414f},
+          {-1.25404572f, 0.391412735f},
+          {-1.56614387f, -0.00149440765f},
+          {-1.87824202f, -0.39440155f},
+          {-2.19034004f, -0.787308574f}}},
+        {"a spike out of a densified side of a turned rectangle",
+         {{-9.07221699f, 8.34462357f}, {-8.78210545f, 7.94369984f}, {-8.49199486f, 7.54277563f},
+          {-8.20188332f, 7.14185143f}, {-8.18200874f, 7.1143856f},  {-8.72676945f, 6.94159937f},
+          {-9.27153015f, 6.76881313f}, {-9.81629181f, 6.59602737f}, {-9.8157053f, 6.59521723f},
+          {-9.27084637f, 6.76786852f}, {-8.72598839f, 6.94052029f}, {-8.18112946f, 7.1131711f},
+          {-7.8916049f, 6.71305752f},  {-7.60149384f, 6.31213379f}, {-7.31138229f, 5.91120958f},
+          {-7.02127123f, 5.51028538f}, {-6.73116016f, 5.10936165f}, {-6.44104862f, 4.70843792f},
+          {-6.20911789f, 4.38791656f}, {-3.0914669f, 6.6438694f},   {-5.954566f, 10.6005764f}}},
+    };
+    for (const Case& c : cases) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (reversed ? ", reversed" : ""));
+            std::vector<Vec2> poly = c.points;
+            if (reversed) std::reverse(poly.begin(), poly.end());
+            const std::vector<int> literal = Triangulator::TriangulateLiteral(poly);
+            EXPECT_EQ(Triangulator::Triangulate(poly), literal);
+            ASSERT_EQ(literal.size(), 3 * (poly.size() - 2));
+            double covered = 0;
+            for (size_t i = 0; i < literal.size(); i += 3) {
+                const Vec2 a = poly[size_t(literal[i])], b = poly[size_t(literal[i + 1])];
+                const Vec2 d = poly[size_t(literal[i + 2])];
+                EXPECT_LT(triangulation::ExactTurn(a, b, d), 0) << "triangle " << i / 3;
+                covered += std::abs((double(b.x) - a.x) * (double(d.y) - a.y) -
+                                    (double(b.y) - a.y) * (double(d.x) - a.x)) *
+                           0.5;
+            }
+            EXPECT_NEAR(covered, std::abs(Triangulator::Area(poly)), 1e-5 * (1 + covered));
+        }
+    }
+}
+
+TEST(Triangulator, ExactTurnAndSimpleOutlines) {
+    using triangulation::ExactTurn;
+    // Collinear and nearly collinear points where float rounding loses the sign.
+    EXPECT_EQ(ExactTurn({0.1f, 0.1f}, {0.3f, 0.3f}, {0.7f, 0.7f}), 0);
+    EXPECT_EQ(ExactTurn({0, 0}, {1, 0}, {2, 1e-30f}), 1);
+    EXPECT_EQ(ExactTurn({0, 0}, {1, 0}, {2, -1e-30f}), -1);
+    EXPECT_EQ(ExactTurn({1e18f, 1e18f}, {-1e18f, 1e18f}, {0, -1e18f}), 1);
+    const Vec2 a{-1.48731327f, -6.76547623f}, b{-2.57897186f, -8.63990688f}, c{-2.8518858f, -9.10851479f};
+    EXPECT_LE(Triangulator::Area(std::vector<Vec2>{a, b, c}), 0.0f); // the float sum calls it clockwise
+    EXPECT_EQ(ExactTurn(a, b, c), 1);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+        bool simple;
+    };
+    const std::vector<Case> cases = {
+        {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
+        {"triangle with a point on a side", {{0, 0}, {1, 0}, {2, 0}, {1, 1}}, true},
+        {"two points", {{0, 0}, {1, 0}}, false},
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, false},
+        {"repeated neighbour", {{0, 0}, {1, 0}, {1, 0}, {1, 1}}, false},
+        {"point on a far side", {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}}, false},
+        {"side doubling back", {{0, 0}, {2, 0}, {1, 0}, {1, 1}}, false},
+        {"all on a line", {{0, 0}, {1, 1}, {2, 2}}, false},
+        {"not a number", {{0, 0}, {1, 0}, {nan, 1}}, false},
+    };
+    std::vector<uint64_t> order;
+    for (const Case& c : cases)
+        EXPECT_EQ(triangulation::IsSimple(c.points, order), c.simple) << c.name;
 }
 
 // Tiny outlines at every scale from denormal to just below where the reference takes over, flat, repeated

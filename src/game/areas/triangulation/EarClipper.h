@@ -13,6 +13,7 @@
 #include "game/areas/triangulation/OutlineRuns.h"
 #include "game/areas/triangulation/PointGrid.h"
 #include "game/areas/triangulation/SearchPlan.h"
+#include "game/areas/triangulation/StallFinish.h"
 #include "game/areas/triangulation/StripCache.h"
 
 namespace triangulation {
@@ -20,8 +21,10 @@ namespace triangulation {
 // Everything one ear clipping works in, kept between calls by whoever owns the scratch.
 struct ClipperStorage {
     std::vector<int> next, prev;
-    std::vector<int> failedBy; ///< per node
-    std::vector<int> removed;  ///< per point (not bytes: a byte store could alias every pointer)
+    std::vector<int> failedBy;   ///< per node
+    std::vector<int> removed;    ///< per point (not bytes: a byte store could alias every pointer)
+    std::vector<int> remaining;  ///< for finishing a stalled walk
+    std::vector<uint64_t> order; ///< likewise
     PointGrid grid;
     OutlineRuns runs;
     StripCache strips;
@@ -31,8 +34,8 @@ struct ClipperStorage {
 class EarClipper {
 public:
     EarClipper(std::span<const rt::Vec2> points, ClipperStorage& storage)
-        : points_(points), n_(int(points.size())), grid_(storage.grid), runs_(storage.runs),
-          strips_(storage.strips) {
+        : points_(points), n_(int(points.size())), storage_(storage), grid_(storage.grid),
+          runs_(storage.runs), strips_(storage.strips) {
         const size_t n = points.size();
         storage.next.resize(n), storage.prev.resize(n);
         storage.failedBy.assign(n, kUnknown);
@@ -62,7 +65,10 @@ public:
         int cur = prev_[size_t(head)];
         bool pastEnd = false;
         while (nv > 2) {
-            if (count-- <= 0) return indices;
+            if (count-- <= 0) {
+                if (!FinishStalled(head, nv, indices)) return indices;
+                break;
+            }
             const int uN = pastEnd ? head : cur;
             const int vN = next_[size_t(uN)];
             const int wN = next_[size_t(vN)];
@@ -111,6 +117,14 @@ private:
         return spoiler < 0;
     }
 
+    // The reference's finish of a stalled walk, from the remaining polygon in its array order.
+    bool FinishStalled(int head, int nv, std::vector<int>& indices) {
+        storage_.remaining.clear();
+        for (int k = head, i = 0; i < nv; k = next_[size_t(k)], ++i)
+            storage_.remaining.push_back(Vert(k));
+        return triangulation::FinishStalled(points_, storage_.remaining, indices, storage_.order);
+    }
+
     // A remaining point other than the corners that InsideTriangle accepts, or -1.
     int Spoiler(const EarTriangle& t, int uN, int wN) {
         int found = -1;
@@ -147,6 +161,7 @@ private:
 
     std::span<const rt::Vec2> points_;
     int n_;
+    ClipperStorage& storage_;
     // Node k of the ring holds point k, or n − 1 − k for an outline that runs clockwise: node order is the
     // reference's array order.
     int flip_ = 0, sign_ = 1;
