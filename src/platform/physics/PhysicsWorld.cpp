@@ -401,11 +401,6 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDist
 }
 
 bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
-                              QueryTriggerInteraction q) {
-    return RaycastAny(origin, dir, maxDistance, layerMask, nullptr, q);
-}
-
-bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
                               const std::function<bool(const Collider&)>& accept, QueryTriggerInteraction q) {
     Vec3 d;
     if (!StartRay(dir, maxDistance, d)) return false;

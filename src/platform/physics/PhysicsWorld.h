@@ -49,12 +49,10 @@ public:
     // ---- queries; `dir` need not be unit (a zero direction finds nothing)
     bool Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    /// Whether the ray meets anything: what Raycast returns, found without looking for the nearest hit.
+    /// Whether the ray meets anything `accept` takes (all, when empty) of what the mask and the trigger rule
+    /// let through: what Raycast returns over those colliders, found without looking for the nearest hit.
     bool RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
-                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    /// The same over the colliders `accept` takes (of those the mask and the trigger rule let through).
-    bool RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
-                    const std::function<bool(const Collider&)>& accept,
+                    const std::function<bool(const Collider&)>& accept = {},
                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     /// Every collider the ray meets (its first hit each), nearest first; returns the count.
     int RaycastAll(Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
