@@ -31,11 +31,20 @@ def run_game(binary, mode, level, seed, workdir):
     if mode == "noai":
         cmd.append("--no-ai")
     if mode == "idle":
-        script = os.path.join(workdir, "idle.txt")
+        # One script per game: games run side by side, and one rewriting a shared file while another reads it
+        # left that one without its start.
+        script = os.path.join(workdir, f"idle-{level}-{seed}.txt")
         with open(script, "w") as f:
             f.write("0.1 start\n")
         cmd += ["--input", script, "--frames", str(61 * FPS)]
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A run that fails (the machine short of something for a moment) is tried once more before giving up.
+    for attempt in range(2):
+        done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode == 0:
+            break
+        print(f"level {level} seed {seed}: exit {done.returncode}: {done.stderr.strip()[-300:]}", file=sys.stderr)
+    else:
+        raise RuntimeError(f"level {level} seed {seed} failed twice")
     with open(report) as f:
         r = json.load(f)
     os.remove(report)

@@ -1,8 +1,8 @@
 // An outline through the fast ear clipping, compared with the literal one: the same triangles in the same
-// order, every index inside the outline, and a simple outline covered completely. The first byte chooses how
-// the rest becomes points: raw floats (any value, NaN and infinities included), or small grid steps that make
-// the collinear runs, repeated points and touching edges a densified rope path brings. At most 300 points:
-// the literal clipping is cubic.
+// order, every index inside the outline, and a simple outline (within the range the float tests work in)
+// covered completely. The first byte chooses how the rest becomes points: raw floats (any value, NaN and
+// infinities included), or small grid steps that make the collinear runs, repeated points and touching edges
+// a densified rope path brings. At most 300 points: the literal clipping is cubic.
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "FuzzKit.h"
 #include "game/areas/Triangulator.h"
+#include "game/areas/triangulation/EarTriangle.h"
 #include "game/areas/triangulation/StallFinish.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -43,23 +44,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fast.size() % 3 != 0) fuzzkit::Fail("a triangle list whose length is not a multiple of 3");
     for (int i : fast)
         if (i < 0 || size_t(i) >= points.size()) fuzzkit::Fail("an index outside the outline");
-    static std::vector<uint64_t> order;
+    static std::vector<uint32_t> order;
+    for (const rt::Vec2& p : points)
+        if (!(std::fabs(p.x) <= triangulation::kLargest && std::fabs(p.y) <= triangulation::kLargest))
+            return 0;
     if (!triangulation::IsSimple(points, order)) return 0;
     if (fast.size() != 3 * (points.size() - 2)) fuzzkit::Fail("a simple outline not triangulated completely");
-    // The triangles cover the outline's area, up to the rounding of the sums in double.
+    // The triangles cover the outline's area, up to the float tests' rounding (a corner a hair reflex may be
+    // taken for an ear, a sliver laid over its neighbour).
     double area = 0, covered = 0, scale = 0;
-    for (size_t p = points.size() - 1, q = 0; q < points.size(); p = q++) {
-        const double term = double(points[p].x) * points[q].y - double(points[q].x) * points[p].y;
-        area += term, scale += std::fabs(term);
-    }
-    for (size_t t = 0; t < fast.size(); t += 3) {
-        const rt::Vec2 a = points[size_t(fast[t])], b = points[size_t(fast[t + 1])],
-                       c = points[size_t(fast[t + 2])];
+    auto twice = [&](rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
         const double one = (double(b.x) - a.x) * (double(c.y) - a.y),
                      two = (double(b.y) - a.y) * (double(c.x) - a.x);
-        covered += std::fabs(one - two), scale += std::fabs(one) + std::fabs(two);
-    }
-    if (std::fabs(covered - std::fabs(area)) > 1e-9 * scale)
+        scale += std::fabs(one) + std::fabs(two);
+        return one - two;
+    };
+    for (size_t q = 2; q < points.size(); ++q)
+        area += twice(points[0], points[q - 1], points[q]);
+    for (size_t t = 0; t < fast.size(); t += 3)
+        covered += std::fabs(
+            twice(points[size_t(fast[t])], points[size_t(fast[t + 1])], points[size_t(fast[t + 2])]));
+    if (std::fabs(covered - std::fabs(area)) > 1e-6 * scale)
         fuzzkit::Fail("triangles that do not cover the outline");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/areas/CharacterAreaCreator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/areas/AreaMesh.h"
 #include "game/areas/MeshExtrusion.h"
@@ -208,13 +209,25 @@ const PolygonInsideBatch& CharacterAreaCreator::InsideTestOf(const rt::MeshPtr& 
     return inside_;
 }
 
+const PolygonInsideBatch& CharacterAreaCreator::PathInsideTest(const rt::MeshPtr& flat,
+                                                               std::span<const rt::Vec3> path) {
+    if (flat == insideOf_ && flat->Revision() == insideRevision_) return inside_;
+    // Not prepared since the outline last changed: only the rows the path crosses are needed.
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    for (const rt::Vec3& p : path)
+        lo = std::min(lo, p.z), hi = std::max(hi, p.z);
+    inside_.PrepareGround(flat->vertices, lo, hi);
+    insideOf_.reset();
+    return inside_;
+}
+
 void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {
     if (!areaMesh) return; // not built yet (or dissolved)
     for (rt::Vec3& p : positions)
         p.y = 0;
     const rt::MeshPtr& flat = MeshOf(areaMesh);
     const std::vector<rt::Vec3>& current = flat->vertices;
-    const PolygonInsideBatch& inside = InsideTestOf(flat);
+    const PolygonInsideBatch& inside = PathInsideTest(flat, positions);
     for (size_t i = positions.size(); i-- > 0;)
         if (inside.PointInPolygon(positions[i].x, positions[i].z))
             positions.erase(positions.begin() + long(i));

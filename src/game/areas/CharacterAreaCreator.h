@@ -4,6 +4,7 @@
 // about it.
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "game/areas/Triangulator.h"
@@ -69,6 +70,8 @@ private:
     void IgnoreOwnSolid(const rt::Ref<AreaMesh>& a);
     /// The inside test of the (x, z) of the flat mesh's vertices, prepared again only when they changed.
     const PolygonInsideBatch& InsideTestOf(const rt::MeshPtr& flat);
+    /// The same for the points of `path` only: the full one when it is current, else one for their rows.
+    const PolygonInsideBatch& PathInsideTest(const rt::MeshPtr& flat, std::span<const rt::Vec3> path);
 
     AtlasHolderPtr atlasHolderSo_;
     int initSteps = 2;

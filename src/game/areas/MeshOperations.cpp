@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace Orvo::Utility {
@@ -86,6 +87,35 @@ Points Except(const Points& list, const Points& removed) {
     return out;
 }
 
+// The path's stretch [first, last) left once the set differences are done, when they only drop the arc's own
+// vertices: every outline point distinct, every path point distinct from the outline and from the rest of
+// the path, except that its first may be outline vertex s and its last outline vertex e (both arcs hold
+// those). False when points repeat otherwise (or are NaN): then the general set difference decides.
+bool OnlyEndsRepeat(const Points& area, const Points& path, int s, int e, size_t& first, size_t& last) {
+    ExactPointSet seen(area.size() + path.size());
+    for (const rt::Vec3& p : area)
+        if (!p.ExactlyEquals(p) || !seen.Insert(p)) return false;
+    first = 0, last = path.size();
+    for (size_t k = 0; k < path.size(); ++k) {
+        const rt::Vec3& p = path[k];
+        if (!p.ExactlyEquals(p)) return false;
+        if (seen.Insert(p)) continue;
+        if (k == 0 && p.ExactlyEquals(area[size_t(s)])) {
+            first = 1;
+        } else if (k + 1 == path.size() && k >= first && p.ExactlyEquals(area[size_t(e)])) {
+            last = k;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `v[from, to)` appended to `out`.
+void Append(Points& out, const Points& v, int from, int to) {
+    out.insert(out.end(), v.begin() + from, v.begin() + to);
+}
+
 Points ExceptLiteral(const Points& list, const Points& removed) {
     auto contains = [](const Points& l, const rt::Vec3& p) {
         for (const rt::Vec3& q : l)
@@ -121,6 +151,34 @@ std::optional<Points> MeshOperations::AddArbitraryVertices(const Points& areaVer
     const int s = GetClosestVertice(areaVertices, newAreaVertices.front());
     const int e = GetClosestVertice(areaVertices, newAreaVertices.back());
     const auto at = areaVertices.begin() + s;
+
+    size_t first = 0, last = 0;
+    if (OnlyEndsRepeat(areaVertices, newAreaVertices, s, e, first, last)) {
+        // Each candidate is then the outline's kept stretch and the path's, by index.
+        const int n = int(areaVertices.size());
+        const auto pathBegin = newAreaVertices.begin() + long(first),
+                   pathEnd = newAreaVertices.begin() + long(last);
+        Points a, b;
+        a.reserve(areaVertices.size() + newAreaVertices.size());
+        b.reserve(a.capacity());
+        if (s <= e) {
+            Append(a, areaVertices, 0, s);
+            a.insert(a.end(), pathBegin, pathEnd);
+            Append(a, areaVertices, e + 1, n);
+        } else {
+            Append(a, areaVertices, e + 1, s);
+            a.insert(a.end(), pathBegin, pathEnd);
+        }
+        if (e <= s) {
+            Append(b, areaVertices, 0, e);
+            b.insert(b.end(), std::make_reverse_iterator(pathEnd), std::make_reverse_iterator(pathBegin));
+            Append(b, areaVertices, s + 1, n);
+        } else {
+            b.insert(b.end(), std::make_reverse_iterator(pathEnd), std::make_reverse_iterator(pathBegin));
+            Append(b, areaVertices, s + 1, e);
+        }
+        return Pick(a, b);
+    }
 
     Points forward(areaVertices.begin(), at);
     forward.insert(forward.end(), newAreaVertices.begin(), newAreaVertices.end());

@@ -53,7 +53,7 @@ std::vector<int> Triangulator::TriangulateLiteral(std::span<const rt::Vec2> poin
         // see the ears of a sliver that is left.
         if (count-- <= 0) {
             V.resize(size_t(nv));
-            std::vector<uint64_t> order;
+            std::vector<uint32_t> order;
             if (!triangulation::FinishStalled(points, V, indices, order)) return indices;
             break;
         }

@@ -66,6 +66,10 @@ constexpr float kLoopSizeMost = 1.2f;
 constexpr float kLeastGain = 2.0f;
 constexpr float kGainWeight = 0.5f;
 constexpr int kReturnCandidates = 64;
+/// Home again this near its border, the player first steps further in, for at most this many frames: a loop
+/// begun on the border dips out and back in at once, and a rope of a few points closes into a sliver.
+constexpr float kSettle = 1.0f;
+constexpr int kSettleFrames = 30;
 /// Return points checked against the game's own inside test per frame.
 constexpr size_t kChecksPerFrame = 4;
 /// Length of the area ray, as the area checker casts it, world units.
@@ -135,8 +139,10 @@ void PlayerBot::RefreshOutline() {
     // Two inside tests per vertex: one prepared polygon answers them all, as the angle sum would.
     const PolygonInsideBatch batch(outline_);
     auto inside = [&batch](Vec2 p) { return batch.PointInPolygon(p); };
+    // Where the area is thinner than the probe, a shorter probe tells the sides apart.
     for (size_t i = 0; i < n; ++i)
-        normals_[i] = OutwardNormal(outline_, i, inside);
+        if (normals_[i] = OutwardNormal(outline_, i, inside); normals_[i].SqrMagnitude() == 0)
+            normals_[i] = OutwardNormal(outline_, i, inside, 0.1f);
     const size_t step = std::max<size_t>(1, n / kReturnCandidates);
     for (size_t i = 0; i < n; i += step) {
         if (normals_[i].SqrMagnitude() == 0) continue;
@@ -312,7 +318,9 @@ bool PlayerBot::Plan() {
         for (size_t j = 0; j < inward_.size(); ++j)
             if (float d = (inward_[j] - back).SqrMagnitude(); Usable(j) && d < nearest)
                 nearest = d, r = inward_[j];
-        if (std::sqrt(nearest) > across * 0.6f) continue;
+        // A small area has no return point near where a loop of the least size comes back: after a wait,
+        // any will do.
+        if (std::sqrt(nearest) > across * 0.6f && waitFrames_ < kPostWaitFrames) continue;
         if (SegmentSegment(b, r, e, a) < 2.0f) continue;
         // The way out aims just beyond the border, where posts of the outline stand.
         std::vector<Vec2> loop{e + normal * 1.0f, a, b, r};
@@ -397,7 +405,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     RefreshOutline();
     CheckReturnPoints();
     if (inside_) lastInside_ = at_, refused_.clear();
-    if (!inside_) leftHome_ = true;
+    if (!inside_) leftHome_ = true, settleFrames_ = 0;
     // Back home after a trip out: the rope has closed; plan afresh.
     if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
 
@@ -449,6 +457,18 @@ void PlayerBot::Steer(rt::Engine& engine) {
             return;
         }
         phase_ = Phase::Home;
+    }
+    if (settleFrames_ < kSettleFrames && PointPolyline(at_, outline_) < kSettle) {
+        ++settleFrames_;
+        Vec2 in{};
+        float nearest = INFINITY;
+        for (size_t i = 0; i < inward_.size(); ++i)
+            if (float d = (inward_[i] - at_).SqrMagnitude(); Usable(i) && d < nearest)
+                nearest = d, in = inward_[i];
+        if (nearest < INFINITY) {
+            Go(at_, in);
+            return;
+        }
     }
     if (Plan()) {
         waitFrames_ = 0;

@@ -99,6 +99,7 @@ private:
     Phase phase_ = Phase::Home;
     bool leftHome_ = false;      ///< the player has been outside since the current trip began
     int waitFrames_ = 0;         ///< frames spent home without a safe loop
+    int settleFrames_ = 0;       ///< frames spent stepping in from the border since coming home
     std::vector<rt::Vec2> legs_; ///< the loop's waypoints
     size_t leg_ = 0;
     rt::Vec2 lastInside_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/geometry/PolygonInsideChecker.h"
 
@@ -13,26 +14,32 @@ namespace {
 constexpr double kNearFraction = 1e-4;
 // Beyond this (or not finite) the angle sum's float products may overflow: it decides itself.
 constexpr double kLargest = 1e18;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 } // namespace
 
 void PolygonInsideBatch::Prepare(std::span<const rt::Vec2> points) {
     points_.assign(points.begin(), points.end());
-    Build();
+    Build(-kInfinity, kInfinity);
 }
 
 void PolygonInsideBatch::PrepareGround(std::span<const rt::Vec3> points) {
+    PrepareGround(points, -kInfinity, kInfinity);
+}
+
+void PolygonInsideBatch::PrepareGround(std::span<const rt::Vec3> points, float yLo, float yHi) {
     points_.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i)
         points_[i] = {points[i].x, points[i].z};
-    Build();
+    Build(yLo, yHi);
 }
 
-void PolygonInsideBatch::Build() {
+void PolygonInsideBatch::Build(double yLo, double yHi) {
     angleSumOnly_ = false;
     edges_.clear(), bandStart_.clear(), bandEdges_.clear();
-    minX_ = maxX_ = minY_ = maxY_ = bandScale_ = 0;
+    minX_ = maxX_ = minY_ = maxY_ = bandLo_ = bandScale_ = 0;
     bandCount_ = 0;
+    windowLo_ = yLo, windowHi_ = yHi;
     const size_t n = points_.size();
     if (n == 0) return;
     for (const rt::Vec2& p : points_) {
@@ -41,31 +48,41 @@ void PolygonInsideBatch::Build() {
             return;
         }
     }
-    edges_.resize(n);
+    edges_.reserve(n);
     double maxRadius = 0;
     minX_ = maxX_ = points_[0].x;
     minY_ = maxY_ = points_[0].y;
     for (size_t i = 0; i < n; ++i) {
         const rt::Vec2 a = points_[i], c = points_[i + 1 == n ? 0 : i + 1];
-        double dx = double(c.x) - a.x, dy = double(c.y) - a.y;
-        double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
-        maxRadius = std::max(maxRadius, radius);
-        edges_[i] = {a.x, a.y, c.x, c.y, radius * radius, 0, 0, 0, 0};
         minX_ = std::min(minX_, double(a.x)), maxX_ = std::max(maxX_, double(a.x));
         minY_ = std::min(minY_, double(a.y)), maxY_ = std::max(maxY_, double(a.y));
+        double dx = double(c.x) - a.x, dy = double(c.y) - a.y;
+        // An edge whose capsule stays clear of the window is left out; twice the taxicab length bounds the
+        // capsule's radius without a square root.
+        const double reach = 2 * kNearFraction * (std::fabs(dx) + std::fabs(dy));
+        if (std::max(a.y, c.y) + reach < yLo || std::min(a.y, c.y) - reach > yHi) {
+            maxRadius = std::max(maxRadius, reach);
+            continue;
+        }
+        double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
+        maxRadius = std::max(maxRadius, radius);
+        edges_.push_back({a.x, a.y, c.x, c.y, radius * radius, 0, 0, 0, 0});
     }
     minX_ -= maxRadius, maxX_ += maxRadius, minY_ -= maxRadius, maxY_ += maxRadius;
 
-    // Horizontal bands, one per four edges (fewer entries to fill for a long outline whose edges are short
-    // and many, at a few more edges per query); each edge is listed in every band its capsule reaches.
-    bandCount_ = int(std::clamp<size_t>(n / 4, 1, 1 << 16));
-    double height = maxY_ - minY_;
+    // Horizontal bands over the outline's height within the window, one per four edges (fewer entries to
+    // fill for a long outline whose edges are short and many, at a few more edges per query); each edge is
+    // listed in every band its capsule reaches.
+    const size_t kept = edges_.size();
+    bandCount_ = int(std::clamp<size_t>(kept / 4, 1, 1 << 16));
+    bandLo_ = std::max(minY_, yLo);
+    double height = std::min(maxY_, yHi) - bandLo_;
     bandScale_ = height > 0 ? bandCount_ / height : 0;
     bandStart_.assign(size_t(bandCount_) + 1, 0);
     // Each edge's first and last band, worked out once for the count and the fill.
-    ranges_.resize(2 * n);
+    ranges_.resize(2 * kept);
     std::vector<int>& ranges = ranges_;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < kept; ++i) {
         Edge& e = edges_[i];
         const double radius = std::sqrt(e.nearSqr);
         e.loX = std::min(e.ax, e.cx) - radius, e.hiX = std::max(e.ax, e.cx) + radius;
@@ -81,14 +98,14 @@ void PolygonInsideBatch::Build() {
     bandEdges_.resize(bandStart_.back());
     fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
     std::vector<uint32_t>& fill = fill_;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < kept; ++i)
         for (int b = ranges[2 * i]; b <= ranges[2 * i + 1]; ++b)
             bandEdges_[fill[size_t(b)]++] = uint32_t(i);
 }
 
 int PolygonInsideBatch::BandOf(double y) const {
     // Truncation is the floor here, without a library call: below 0 (or NaN) is band 0.
-    const double b = (y - minY_) * bandScale_;
+    const double b = (y - bandLo_) * bandScale_;
     if (!(b >= 0)) return 0;
     return b >= bandCount_ ? bandCount_ - 1 : int(b);
 }
@@ -102,6 +119,11 @@ bool PolygonInsideBatch::PointInPolygon(float X, float Y) const {
     }
     // Beyond every capsule and outside the bounds: winding 0.
     if (x < minX_ || x > maxX_ || y < minY_ || y > maxY_) return false;
+    // Outside the window the bands know nothing.
+    if (y < windowLo_ || y > windowHi_) {
+        ++fallbacks_;
+        return PolygonInsideChecker::PointInPolygon(points_, X, Y);
+    }
 
     const int band = BandOf(y);
     int winding = 0;

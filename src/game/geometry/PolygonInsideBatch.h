@@ -22,6 +22,9 @@ public:
     void Prepare(std::span<const rt::Vec2> points);
     /// As above, with the (x, z) of each point: the ground projection of an outline.
     void PrepareGround(std::span<const rt::Vec3> points);
+    /// As above, for queries whose second coordinate lies in [yLo, yHi] (others take the angle sum): only
+    /// the edges near that window are sorted into bands, for a few queries against a long outline.
+    void PrepareGround(std::span<const rt::Vec3> points, float yLo, float yHi);
 
     /// Same answer as PolygonInsideChecker::PointInPolygon(points, X, Y).
     bool PointInPolygon(float X, float Y) const;
@@ -38,7 +41,7 @@ private:
     };
 
     int BandOf(double y) const;
-    void Build();
+    void Build(double yLo, double yHi);
 
     std::vector<rt::Vec2> points_;
     std::vector<Edge> edges_;
@@ -47,7 +50,8 @@ private:
     std::vector<int> ranges_;                          ///< while building: each edge's first and last band
     std::vector<uint32_t> fill_;                       ///< while building: next free entry of each band
     double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0; ///< bounds grown by the largest capsule radius
-    double bandScale_ = 0;
+    double bandLo_ = 0, bandScale_ = 0;                ///< where the bands start, and bands per unit
+    double windowLo_ = 0, windowHi_ = 0;               ///< the queries the bands serve
     int bandCount_ = 0;
     bool angleSumOnly_ = false; ///< huge or non-finite coordinates: always take the angle sum
     mutable uint64_t fallbacks_ = 0;

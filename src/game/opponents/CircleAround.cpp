@@ -23,6 +23,10 @@ namespace Orvo::Entity::Character::States {
 namespace {
 /// How far ahead a post widens the circle, world units.
 constexpr float kLookAhead = 2.0f;
+/// Length of the area ray, as the area checker casts it, world units.
+constexpr float kAreaRay = 2.0f;
+/// During a long stay the point to walk onto is chosen afresh this often, seconds.
+constexpr float kHomewardRetry = 1.0f;
 } // namespace
 
 CircleAround::CircleAround(EnemyDecisionHandler& handler, Actions::Movement::EnemyMovement* walker)
@@ -35,7 +39,7 @@ void CircleAround::OnEnter() {
     isRadIncreased = false;
     stay_ = 0;
     homeward_.reset();
-    homewardTried_ = false;
+    nextHomeward_ = 0;
 }
 
 void CircleAround::OnExit() {
@@ -66,13 +70,25 @@ void CircleAround::Tick() {
     // The target outruns the opponent, which runs a tighter loop inside the circle; now and then that loop
     // misses the own area and would go round for good. After a long stay, walk to a point just inside the
     // own area next to its nearest outline point: stepping on the area ends the stay as usual.
+    // Only a point where the area checker's ray meets the own area first will do: another character's area
+    // lying over the own area, or a gap in its triangles, would keep the opponent standing there for good.
+    // The point is chosen afresh every second, as other areas grow over it.
     if (StaySoFar() > handler->longStay && handler->areaCreator) {
-        if (!homewardTried_) {
-            homewardTried_ = true;
-            const AreaMesh* area = handler->areaCreator->areaMesh.Get();
+        if (StaySoFar() >= nextHomeward_) {
+            nextHomeward_ = StaySoFar() + kHomewardRetry;
+            const CharacterAreaCreator* own = handler->areaCreator.Get();
+            const AreaMesh* area = own->areaMesh.Get();
             const rt::MeshFilter* filter = area ? area->GetComponent<rt::MeshFilter>() : nullptr;
+            auto counts = [own](rt::Vec3 p) {
+                rt::RaycastHit hit;
+                if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kAreaRay,
+                                          Utility::Layers::Mask(Utility::Layers::areaMesh)))
+                    return false;
+                const AreaMesh* under = hit.collider->gameObject().GetComponent<AreaMesh>();
+                return under && under->areaCreator.Get() == own;
+            };
             if (filter && filter->sharedMesh)
-                homeward_ = HomewardPoint(filter->sharedMesh->vertices, t.position());
+                homeward_ = HomewardPoint(filter->sharedMesh->vertices, t.position(), 1.5f, counts);
         }
         // An area with no inside to walk onto (a degenerate outline) leaves the circle as it is.
         if (homeward_) {

@@ -40,9 +40,10 @@ private:
     float finalRadius = 0;
     bool isRadIncreased = false;
     float stay_ = 0;
-    /// Where a long stay ends: a point just inside the own area, fixed when the stay becomes long.
+    /// Where a long stay ends: a point just inside the own area that counts as home.
     std::optional<rt::Vec3> homeward_;
-    bool homewardTried_ = false;
+    /// When, in seconds of the stay, that point is chosen again.
+    float nextHomeward_ = 0;
 };
 
 } // namespace Orvo::Entity::Character::States

@@ -13,7 +13,8 @@ namespace {
 constexpr size_t kTries = 32;
 } // namespace
 
-std::optional<rt::Vec3> HomewardPoint(std::span<const rt::Vec3> outline, rt::Vec3 from, float depth) {
+std::optional<rt::Vec3> HomewardPoint(std::span<const rt::Vec3> outline, rt::Vec3 from, float depth,
+                                      const std::function<bool(rt::Vec3)>& counts) {
     const size_t n = outline.size();
     if (n < 3) return std::nullopt;
     std::vector<rt::Vec2> flat(n);
@@ -43,7 +44,9 @@ std::optional<rt::Vec3> HomewardPoint(std::span<const rt::Vec3> outline, rt::Vec
         for (float d : {depth, depth * 0.4f})
             for (float side : {1.0f, -1.0f}) {
                 rt::Vec2 p = flat[i] + normal * (side * d);
-                if (PolygonInsideChecker::PointInPolygon(flat, p.x, p.y)) return rt::Vec3{p.x, from.y, p.y};
+                const rt::Vec3 at{p.x, from.y, p.y};
+                if (PolygonInsideChecker::PointInPolygon(flat, p.x, p.y) && (!counts || counts(at)))
+                    return at;
             }
     }
     return std::nullopt;

@@ -225,8 +225,9 @@ TEST(MeshOperations, AddArbitraryVerticesMatchesInsertions) {
             samples::HomeSquare({samples::Uniform(rng, -20, 20), 0, samples::Uniform(rng, -20, 20)});
         for (int k = 0; k < 30; ++k) {
             std::vector<Vec3> path = samples::WalkedLoop(rng, area);
-            // Repeats inside the path and points equal to outline points exercise the set difference.
-            if (path.size() > 4) path[2] = path[1], path[3] = area[size_t(k) % area.size()];
+            // Repeats inside the path and points equal to outline points exercise the set difference;
+            // every other path is left with distinct points.
+            if (path.size() > 4 && k % 2) path[2] = path[1], path[3] = area[size_t(k) % area.size()];
             const auto fast = MeshOperations::AddArbitraryVertices(area, path);
             const auto literal = MeshOperations::AddArbitraryVerticesLiteral(area, path);
             ASSERT_EQ(fast.has_value(), literal.has_value());

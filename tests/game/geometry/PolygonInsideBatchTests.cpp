@@ -89,11 +89,19 @@ TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
         } else {
             poly = samples::AwkwardSimplePolygon(rng, samples::UniformInt(rng, 3, 200));
         }
-        if (i % 2)
+        const std::vector<Vec2> probes = Probes(rng, poly, 24);
+        if (i % 3 == 0) {
             batch.Prepare(poly);
-        else
+        } else if (i % 3 == 1) {
             batch.PrepareGround(samples::Lift(poly));
-        for (const Vec2& q : Probes(rng, poly, 24)) {
+        } else {
+            // A window around a few of the probes; the rest fall outside it.
+            float lo = probes[0].y, hi = probes[0].y;
+            for (size_t k = 1; k < 4; ++k)
+                lo = std::min(lo, probes[k].y), hi = std::max(hi, probes[k].y);
+            batch.PrepareGround(samples::Lift(poly), lo, hi);
+        }
+        for (const Vec2& q : probes) {
             ASSERT_EQ(batch.PointInPolygon(q), PolygonInsideChecker::PointInPolygon(poly, q.x, q.y))
                 << "outline " << i << " (" << poly.size() << " points) at " << q.x << ", " << q.y;
         }

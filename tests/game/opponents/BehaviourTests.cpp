@@ -12,6 +12,7 @@
 #include "game/areas/CharacterAreaCreator.h"
 #include "game/characters/EnemyMovement.h"
 #include "game/core/Delayer.h"
+#include "game/core/Layers.h"
 #include "game/core/SaveSystem.h"
 #include "game/core/StateHandler.h"
 #include "game/geometry/ExtensionMethods.h"
@@ -322,6 +323,39 @@ TEST(OpponentCircle, ALongStayWalksOntoTheOwnArea) {
     circle.OnEnter();
     circle.Tick();
     EXPECT_NEAR(XZDistance(f.movement->targetPos, {20, 0, 20}), 10.0f, 1e-3f) << "a new stay circles again";
+}
+
+// Another character's area lying over the part of the own area nearest to the opponent: the area checker's
+// ray meets that area first, so standing there would never count as home. The long stay walks onto the part
+// of the own area that no other area covers.
+TEST(OpponentCircle, ALongStayWalksOntoAPartOfTheOwnAreaNoOtherAreaCovers) {
+    OpponentField f;
+    f.BuildArea();
+    f.Gameplay();
+    std::vector<rt::Vec2> outline = ExtensionMethods::GetPositionsWithoutY(f.Vertices());
+    float minX = INFINITY, maxX = -INFINITY, minZ = INFINITY, maxZ = -INFINITY;
+    for (rt::Vec2 v : outline)
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x), minZ = std::min(minZ, v.y),
+        maxZ = std::max(maxZ, v.y);
+    const float cut = minX + 1.0f;
+    // Everything but a strip one unit wide along the own area's -x side, between the opponent's feet and
+    // the own area's mesh.
+    const float feet = f.opponent->transform().position().y;
+    const float mesh = f.Vertices()[0].y + f.creator->areaMesh->transform().position().y;
+    rt::BoxCollider& other =
+        f.w.Box({(cut + maxX + 4) / 2, (feet + mesh) / 2, (minZ + maxZ) / 2},
+                {maxX + 4 - cut, (feet - mesh) / 4, maxZ - minZ + 8}, {}, Orvo::Utility::Layers::areaMesh);
+    other.gameObject().AddComponent<AreaMesh>();
+    f.decisions->circleAreaData.emplace(rt::Vec3{20, 0, 20}, 10.0f);
+    CircleAround circle(*f.decisions, f.movement);
+    circle.OnEnter();
+    for (int i = 0; i < int(f.decisions->longStay * 60) + 2; ++i) {
+        f.Frame();
+        circle.Tick();
+    }
+    const rt::Vec3 home = f.movement->targetPos;
+    EXPECT_TRUE(PolygonInsideChecker::PointInPolygon(outline, home.x, home.z));
+    EXPECT_LT(home.x, cut) << "not under the other area";
 }
 
 TEST(HomewardPoint, LiesInsideAConcaveOutlineWhoseCentreIsOutside) {

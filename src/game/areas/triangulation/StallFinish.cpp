@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include "game/areas/triangulation/EarTriangle.h"
 
 namespace triangulation {
 
@@ -44,6 +45,48 @@ bool ExactEar(std::span<const rt::Vec2> points, std::span<const int> V, size_t u
     return true;
 }
 
+// Whether two edges other than neighbours meet (edge i runs from point i to the next). Swept from left to
+// right: an edge is tested against the earlier edges still open. The edges go in n buckets by their left end,
+// taken in order of bucket; an edge that ends left of the bucket before the current edge's is closed.
+bool AnyMeet(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
+    const size_t n = points.size();
+    auto at = [&](size_t i) { return points[i % n]; };
+    float lo = points[0].x, hi = points[0].x;
+    for (const rt::Vec2& p : points)
+        lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    const double scale = hi > lo ? double(n) / (double(hi) - lo) : 0;
+    auto bucket = [&](size_t e) {
+        return std::min(n - 1, size_t((double(std::min(at(e).x, at(e + 1).x)) - lo) * scale));
+    };
+    // Counting sort: the edges in order[0, n), bucket starts after them.
+    order.assign(2 * n + 1, 0);
+    uint32_t* start = order.data() + n;
+    for (size_t e = 0; e < n; ++e)
+        ++start[bucket(e) + 1];
+    for (size_t b = 0; b < n; ++b)
+        start[b + 1] += start[b];
+    for (size_t e = 0; e < n; ++e)
+        order[start[bucket(e)]++] = uint32_t(e);
+    size_t open = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t e = order[k];
+        const rt::Vec2 c = at(e), d = at(e + 1);
+        const double closed = scale > 0 ? lo + (double(bucket(e)) - 1) / scale : -INFINITY;
+        for (size_t o = open; o < k; ++o) {
+            const size_t f = order[o];
+            const rt::Vec2 a = at(f), b = at(f + 1);
+            const float right = std::max(a.x, b.x);
+            if (right < closed) {
+                std::swap(order[o], order[open++]);
+                continue;
+            }
+            if (right < std::min(c.x, d.x) || (f + 1) % n == e || (e + 1) % n == f) continue;
+            if (Meet(a, b, c, d)) return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
@@ -71,43 +114,19 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
     return 0;
 }
 
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order) {
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
     const size_t n = points.size();
     if (n < 3) return false;
     for (const rt::Vec2& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    auto at = [&](size_t i) { return points[i % n]; };
+    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it.
+    if (AnyMeet(points, order)) return false;
     // Neighbouring edges: no repeated point and no edge running back along the one before.
     for (size_t i = 0; i < n; ++i) {
-        const rt::Vec2 a = at(i), b = at(i + 1), c = at(i + 2);
+        const rt::Vec2 a = points[i], b = points[(i + 1) % n], c = points[(i + 2) % n];
         if (a.x == b.x && a.y == b.y) return false;
         if (ExactTurn(a, b, c) == 0 && (a.x - b.x) * (c.x - b.x) >= 0 && (a.y - b.y) * (c.y - b.y) >= 0)
             return false;
-    }
-    // The other pairs, swept from left to right: an edge is tested against the earlier edges still open.
-    // Edges sort by their left end, as float bits turned to keep their order, with the edge below.
-    order.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float left = std::min(at(i).x, at(i + 1).x);
-        uint32_t bits;
-        std::memcpy(&bits, &left, sizeof bits);
-        order[i] = uint64_t(bits >> 31 ? ~bits : bits | 0x80000000u) << 32 | i;
-    }
-    std::sort(order.begin(), order.end());
-    size_t open = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const size_t e = uint32_t(order[k]);
-        const rt::Vec2 c = at(e), d = at(e + 1);
-        // Earlier edges that end before this one starts stay closed: moved in front of the open ones.
-        for (size_t o = open; o < k; ++o) {
-            const size_t f = uint32_t(order[o]);
-            const rt::Vec2 a = at(f), b = at(f + 1);
-            if (std::max(a.x, b.x) < std::min(c.x, d.x)) {
-                std::swap(order[o], order[open++]);
-                continue;
-            }
-            if ((f + 1) % n != e && (e + 1) % n != f && Meet(a, b, c, d)) return false;
-        }
     }
     return true;
 }
@@ -140,7 +159,11 @@ bool ClipExactly(std::span<const rt::Vec2> points, std::vector<int>& V, size_t n
 } // namespace
 
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices,
-                   std::vector<uint64_t>& order) {
+                   std::vector<uint32_t>& order) {
+    // Beyond kLargest the float tests overflow, so the ears taken so far mean nothing: such an outline stalls
+    // as it stands.
+    for (const rt::Vec2& p : points)
+        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return false;
     if (!IsSimple(points, order)) return false;
     const size_t before = indices.size();
     if (ClipExactly(points, remaining, remaining.size(), indices)) return true;

@@ -19,13 +19,13 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c);
 
 /// True when the closed outline has finite points and no two of its edges meet except neighbours at their
 /// shared point (so no repeated point, no edge doubling back). `order` is working memory.
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order);
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order);
 
 /// When the whole outline is simple, goes on clipping the remaining polygon `remaining` (counter-clockwise,
 /// as the walk left it) with exact tests, appending the triangles to `indices`; if that stalls too, replaces
 /// `indices` with the whole outline clipped afresh with exact tests. True when every point is clipped; false
-/// when the outline is not simple, with `indices` as they were.
+/// when the outline is not simple or has a coordinate beyond kLargest, with `indices` as they were.
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices,
-                   std::vector<uint64_t>& order);
+                   std::vector<uint32_t>& order);
 
 } // namespace triangulation
