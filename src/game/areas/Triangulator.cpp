@@ -49,7 +49,7 @@ std::vector<int> Triangulator::TriangulateLiteral(std::span<const rt::Vec2> poin
     if (!triangulation::Walk(points, V, indices, Snip)) {
         // Two laps without an ear: the outline crosses itself or repeats points, or the float tests cannot
         // see the ears of a sliver that is left.
-        std::vector<uint64_t> order;
+        std::vector<uint32_t> order;
         if (!triangulation::FinishStalled(points, indices, V, order)) return indices;
     }
     std::reverse(indices.begin(), indices.end());

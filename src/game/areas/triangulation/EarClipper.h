@@ -24,7 +24,7 @@ struct ClipperStorage {
     std::vector<int> failedBy;   ///< per node
     std::vector<int> removed;    ///< per point (not bytes: a byte store could alias every pointer)
     std::vector<int> remaining;  ///< for finishing a stalled walk
-    std::vector<uint64_t> order; ///< likewise
+    std::vector<uint32_t> order; ///< likewise
     PointGrid grid;
     OutlineRuns runs;
     StripCache strips;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace triangulation {
 
@@ -30,6 +29,48 @@ bool ExactSnip(std::span<const rt::Vec2> points, int u, int v, int w, int n, std
               ExactTurn(B, C, P) < 0 || ExactTurn(C, A, P) < 0;
     }
     return ear;
+}
+
+// Whether two edges other than neighbours meet (edge i runs from point i to the next). Swept from left to
+// right: an edge is tested against the earlier edges still open. The edges go in n buckets by their left end,
+// taken in order of bucket; an edge that ends left of the bucket before the current edge's is closed.
+bool AnyMeet(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
+    const size_t n = points.size();
+    auto at = [&](size_t i) { return points[i % n]; };
+    float lo = points[0].x, hi = points[0].x;
+    for (const rt::Vec2& p : points)
+        lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    const double scale = hi > lo ? double(n) / (double(hi) - lo) : 0;
+    auto bucket = [&](size_t e) {
+        return std::min(n - 1, size_t((double(std::min(at(e).x, at(e + 1).x)) - lo) * scale));
+    };
+    // Counting sort: the edges in order[0, n), bucket starts after them.
+    order.assign(2 * n + 1, 0);
+    uint32_t* start = order.data() + n;
+    for (size_t e = 0; e < n; ++e)
+        ++start[bucket(e) + 1];
+    for (size_t b = 0; b < n; ++b)
+        start[b + 1] += start[b];
+    for (size_t e = 0; e < n; ++e)
+        order[start[bucket(e)]++] = uint32_t(e);
+    size_t open = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t e = order[k];
+        const rt::Vec2 c = at(e), d = at(e + 1);
+        const double closed = scale > 0 ? lo + (double(bucket(e)) - 1) / scale : -INFINITY;
+        for (size_t o = open; o < k; ++o) {
+            const size_t f = order[o];
+            const rt::Vec2 a = at(f), b = at(f + 1);
+            const float right = std::max(a.x, b.x);
+            if (right < closed) {
+                std::swap(order[o], order[open++]);
+                continue;
+            }
+            if (right < std::min(c.x, d.x) || (f + 1) % n == e || (e + 1) % n == f) continue;
+            if (Meet(a, b, c, d)) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -61,35 +102,14 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
     return (sum > 0) - (sum < 0);
 }
 
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order) {
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
     const size_t n = points.size();
     if (n < 3) return false;
     for (const rt::Vec2& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     auto at = [&](size_t i) { return points[i % n]; };
-    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it. Swept
-    // from left to right, an edge is tested against the earlier edges still open; edges sort by their left
-    // end, as float bits turned to keep their order, above the edge index.
-    order.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float left = std::min(at(i).x, at(i + 1).x);
-        uint32_t bits;
-        std::memcpy(&bits, &left, sizeof bits);
-        order[i] = uint64_t(bits >> 31 ? ~bits : bits | 0x80000000u) << 32 | i;
-    }
-    std::sort(order.begin(), order.end());
-    size_t open = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const size_t e = uint32_t(order[k]);
-        for (size_t o = open; o < k; ++o) {
-            const size_t f = uint32_t(order[o]);
-            // Earlier edges that end before this one starts stay closed: moved in front of the open ones.
-            if (std::max(at(f).x, at(f + 1).x) < std::min(at(e).x, at(e + 1).x))
-                std::swap(order[o], order[open++]);
-            else if ((f + 1) % n != e && (e + 1) % n != f && Meet(at(f), at(f + 1), at(e), at(e + 1)))
-                return false;
-        }
-    }
+    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it.
+    if (AnyMeet(points, order)) return false;
     // Neighbouring edges: no repeated point and no edge running back along the one before.
     for (size_t i = 0; i < n; ++i) {
         const rt::Vec2 a = at(i), b = at(i + 1), c = at(i + 2);
@@ -101,7 +121,7 @@ bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order) {
 }
 
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& indices, std::vector<int>& V,
-                   std::vector<uint64_t>& order) {
+                   std::vector<uint32_t>& order) {
     if (!IsSimple(points, order)) return false;
     // The whole outline afresh, counter-clockwise by its lowest point, a strict corner of a simple outline
     // that shows its winding (the float area may have it wrong).

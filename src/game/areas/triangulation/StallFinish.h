@@ -29,11 +29,11 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c);
 
 /// True when the closed outline has finite points and no two of its edges meet except neighbours at their
 /// shared point (so no repeated point, no edge doubling back). `order` is working memory.
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order);
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order);
 
 /// When the whole outline is simple, replaces `indices` with the outline clipped afresh with exact tests
 /// and returns true; false, with `indices` as they were, when it is not. `V` and `order` are working memory.
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& indices, std::vector<int>& V,
-                   std::vector<uint64_t>& order);
+                   std::vector<uint32_t>& order);
 
 } // namespace triangulation
