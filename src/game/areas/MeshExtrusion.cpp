@@ -180,11 +180,6 @@ bool MeshExtrusion::MirroredAcrossGround(std::span<const rt::Mat4> a, std::span<
 }
 
 void MeshExtrusion::MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrored) {
-    if (&source == &mirrored) {
-        rt::Mesh copy = source;
-        MirrorAcrossGround(copy, mirrored);
-        return;
-    }
     // Written into the target's own lists, which keep their storage from the last build.
     // 0 − y rather than −y: a point on the plane stays at +0, as the sweep puts it.
     mirrored.vertices.resize(source.vertices.size());
@@ -197,12 +192,12 @@ void MeshExtrusion::MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrore
         const rt::Vec3& n = source.normals[i];
         mirrored.normals[i] = {n.x, 0.0f - n.y, n.z};
     }
-    mirrored.uv.assign(source.uv.begin(), source.uv.end());
+    mirrored.uv = source.uv;
     mirrored.SetSubMeshCount(source.SubMeshCount());
     for (int s = 0; s < source.SubMeshCount(); ++s) {
         const std::vector<int>& from = source.GetTriangles(s);
         std::vector<int>& t = mirrored.EditTriangles(s);
-        t.assign(from.begin(), from.end());
+        t = from;
         for (size_t k = 0; k + 2 < t.size(); k += 3)
             std::swap(t[k], t[k + 1]);
     }
@@ -245,11 +240,6 @@ void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
     if (!usable) {
         // No matrices, or indices past the vertices: nothing sensible to sweep.
         extrudedMesh.Clear();
-        return;
-    }
-    if (&srcMesh == &extrudedMesh) {
-        const rt::Mesh copy = srcMesh;
-        ExtrudeMesh(copy, extrudedMesh, extrusion, edges, invertFaces);
         return;
     }
     auto uvOf = [&srcMesh](int i) {

@@ -24,17 +24,17 @@ public:
     /// Builds the outline edges of `srcMesh` and extrudes along `extrusion` into `extrudedMesh`.
     static void ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
                             std::span<const rt::Mat4> extrusion, bool invertFaces);
-    /// Overwrites `extrudedMesh` with side walls along `edges` through every matrix, a cap at the first
-    /// matrix facing like the source and one at the last facing the other way; `invertFaces` turns every
-    /// triangle.
+    /// Overwrites `extrudedMesh` (another mesh than the source) with side walls along `edges` through every
+    /// matrix, a cap at the first matrix facing like the source and one at the last facing the other way;
+    /// `invertFaces` turns every triangle.
     static void ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
                             std::span<const rt::Mat4> extrusion, std::span<const Edge> edges,
                             bool invertFaces);
     /// Whether every matrix of `b` is that of `a` mirrored through the plane y = 0 (on both sides).
     static bool MirroredAcrossGround(std::span<const rt::Mat4> a, std::span<const rt::Mat4> b);
-    /// Overwrites `mirrored` with `source` mirrored through the plane y = 0, every triangle turned so it
-    /// faces out as before: for an extrusion, what ExtrudeMesh gives along the mirrored matrices with
-    /// `invertFaces` the other way (to within rounding of the normals), without a second sweep.
+    /// Overwrites `mirrored` (another mesh) with `source` mirrored through the plane y = 0, every triangle
+    /// turned so it faces out as before: for an extrusion, what ExtrudeMesh gives along the mirrored matrices
+    /// with `invertFaces` the other way (to within rounding of the normals), without a second sweep.
     static void MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrored);
     /// The edges used by exactly one triangle (the outline), in BuildEdges order.
     static std::vector<Edge> BuildManifoldEdges(const rt::Mesh& mesh);

@@ -255,7 +255,7 @@ private:
 AnimatorControllerPtr ParseAnimatorController(const std::string& text, const std::string& file) {
     json root;
     try {
-        root = json::parse(text);
+        root = json::parse(text.data(), text.data() + text.size());
     } catch (const json::exception& e) { // a syntax error, or a number beyond a double (out_of_range)
         std::string what = e.what();
         auto pos = what.find("] ");

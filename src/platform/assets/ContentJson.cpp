@@ -30,7 +30,9 @@ std::string ReadFile(const std::string& file) {
 json ParseContentFile(const std::string& file) {
     std::string text = ReadFile(file);
     try {
-        return json::parse(text);
+        // From a character range, as every parse in the game is: each kind of input gives the web build
+        // another copy of the parser.
+        return json::parse(text.data(), text.data() + text.size());
     } catch (const json::exception& e) { // a syntax error, or a number beyond a double (out_of_range)
         std::string what = e.what();
         // nlohmann prefixes "[json.exception.parse_error.101] "; keep the readable part.

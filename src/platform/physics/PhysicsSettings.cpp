@@ -7,8 +7,10 @@
 // }
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Layers.h"
@@ -17,11 +19,12 @@ namespace rt {
 
 void PhysicsWorld::LoadSettings(const std::string& path) {
     auto fail = [&path](const std::string& what) { throw std::runtime_error(path + ": " + what); };
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) fail("cannot be read");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(text.data(), text.data() + text.size());
     } catch (const nlohmann::json::exception& e) { // a syntax error, or a number beyond a double
         fail(std::string("not valid JSON: ") + e.what());
     }

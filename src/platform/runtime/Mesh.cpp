@@ -84,34 +84,21 @@ Mesh Mesh::TurnedOver(bool negateNormals) const {
 
 void Mesh::TurnOver(const Mesh& source, bool negateNormals) {
     if (&source == this) {
-        if (negateNormals)
-            for (Vec3& n : normals)
-                n = -n;
-        for (std::vector<int>& tris : subMeshes_)
-            for (size_t i = 0; i + 2 < tris.size(); i += 3)
-                std::swap(tris[i], tris[i + 1]);
-        TouchKeepingBounds();
+        const Mesh copy = source;
+        TurnOver(copy, negateNormals);
         return;
     }
-    vertices.assign(source.vertices.begin(), source.vertices.end());
-    uv.assign(source.uv.begin(), source.uv.end());
-    normals.resize(source.normals.size());
-    if (negateNormals) {
-        for (size_t i = 0; i < normals.size(); ++i)
-            normals[i] = -source.normals[i];
-    } else {
-        std::copy(source.normals.begin(), source.normals.end(), normals.begin());
-    }
-    subMeshes_.resize(source.subMeshes_.size());
-    for (size_t s = 0; s < subMeshes_.size(); ++s) {
-        const std::vector<int>& from = source.subMeshes_[s];
-        std::vector<int>& tris = subMeshes_[s];
-        tris.resize(from.size());
-        const size_t whole = from.size() / 3 * 3;
-        for (size_t i = 0; i < whole; i += 3)
-            tris[i] = from[i + 1], tris[i + 1] = from[i], tris[i + 2] = from[i + 2];
-        std::copy(from.begin() + long(whole), from.end(), tris.begin() + long(whole));
-    }
+    // Copy assignments keep this mesh's storage when it is large enough.
+    vertices = source.vertices;
+    uv = source.uv;
+    normals = source.normals;
+    if (negateNormals)
+        for (Vec3& n : normals)
+            n = -n;
+    subMeshes_ = source.subMeshes_;
+    for (std::vector<int>& tris : subMeshes_)
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            std::swap(tris[i], tris[i + 1]);
     Touch();
     // The same vertices: the same box.
     if (source.BoundsCurrent())

@@ -15,7 +15,8 @@ std::string QuotedKey(const std::string& key) {
 
 bool Parse(const std::string& text, Values& out, std::string& problem) {
     out.clear();
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json j =
+        nlohmann::json::parse(text.data(), text.data() + text.size(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         problem = "not valid JSON";
         return false;
