@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fast.size() % 3 != 0) fuzzkit::Fail("a triangle list whose length is not a multiple of 3");
     for (int i : fast)
         if (i < 0 || size_t(i) >= points.size()) fuzzkit::Fail("an index outside the outline");
-    static std::vector<uint32_t> order;
+    static std::vector<uint64_t> order;
+    // Beyond kLargest the float tests overflow and their triangles mean nothing.
     for (const rt::Vec2& p : points)
         if (!(std::fabs(p.x) <= triangulation::kLargest && std::fabs(p.y) <= triangulation::kLargest))
             return 0;

@@ -46,32 +46,11 @@ std::vector<int> Triangulator::TriangulateLiteral(std::span<const rt::Vec2> poin
             V[size_t(i)] = n - 1 - i;
     }
 
-    int nv = n;
-    int count = 2 * nv;
-    for (int v = nv - 1; nv > 2;) {
+    if (!triangulation::Walk(points, V, indices, Snip)) {
         // Two laps without an ear: the outline crosses itself or repeats points, or the float tests cannot
         // see the ears of a sliver that is left.
-        if (count-- <= 0) {
-            V.resize(size_t(nv));
-            std::vector<uint32_t> order;
-            if (!triangulation::FinishStalled(points, V, indices, order)) return indices;
-            break;
-        }
-        int u = v;
-        if (nv <= u) u = 0;
-        v = u + 1;
-        if (nv <= v) v = 0;
-        int w = v + 1;
-        if (nv <= w) w = 0;
-        if (Snip(points, u, v, w, nv, V)) {
-            indices.push_back(V[size_t(u)]);
-            indices.push_back(V[size_t(v)]);
-            indices.push_back(V[size_t(w)]);
-            for (int s = v, t = v + 1; t < nv; ++s, ++t)
-                V[size_t(s)] = V[size_t(t)];
-            --nv;
-            count = 2 * nv;
-        }
+        std::vector<uint64_t> order;
+        if (!triangulation::FinishStalled(points, indices, V, order)) return indices;
     }
     std::reverse(indices.begin(), indices.end());
     return indices;

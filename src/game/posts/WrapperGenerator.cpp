@@ -1,8 +1,10 @@
 #include "game/posts/WrapperGenerator.h"
 
+#include <optional>
 #include <string>
 
 #include "game/core/SaveSystem.h"
+#include "platform/assets/PreparedTemplate.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
@@ -39,8 +41,12 @@ void WrapperGenerator::GenerateWrappers() {
     WrapperOrderPtr layout = ChooseOrder(level, r);
     if (!layout) return;
     std::vector<rt::Vec3> positions = layout->GetOrder(transform().position(), xMinMax, zMinMax);
+    // The template is read once; every post is a copy of one built from it.
+    std::optional<rt::PreparedTemplate> prepared;
+    if (defaultRopeWrapper && !positions.empty()) prepared.emplace(defaultRopeWrapper, &transform());
     for (size_t i = 0; i < positions.size(); ++i) {
-        DefaultRopeWrapper* post = InstantiateWrapper();
+        DefaultRopeWrapper* post =
+            prepared ? prepared->Instantiate(&transform()).GetComponent<DefaultRopeWrapper>() : nullptr;
         if (!post) break;
         post->transform().SetPosition(positions[i]);
         post->gameObject().SetName(std::to_string(i));

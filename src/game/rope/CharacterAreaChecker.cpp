@@ -7,6 +7,7 @@
 #include "platform/assets/Registry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/GameObject.h"
 
 namespace Orvo {
@@ -35,21 +36,30 @@ void CharacterAreaChecker::Start() {
 
 void CharacterAreaChecker::FixedUpdate() {
     if (!canCheck) return;
+    const int mask = Layers::Mask(Layers::areaMesh);
+    // Inside, only stepping off every area counts: whether the ray meets one is enough.
+    if (isInside_) {
+        if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), kRayLength, mask)) return;
+        isInside_ = false;
+        OnOutsideArea.Raise();
+        return;
+    }
+    // Outside, only the own area brings a change: if the ray meets none of it, the nearest hit is another's
+    // area or nothing, and neither counts.
+    const CharacterAreaCreator* own = areaCreator.Get();
+    auto ownArea = [own](const rt::Collider& c) {
+        const AreaMesh* area = c.gameObject().GetComponent<AreaMesh>();
+        return area && area->areaCreator && area->areaCreator.Get() == own;
+    };
+    rt::PhysicsWorld& physics = gameObject().engine().Get<rt::PhysicsWorld>();
+    if (!physics.RaycastAny(transform().position(), rt::Vec3::Down(), kRayLength, mask, ownArea)) return;
     rt::RaycastHit hit;
-    if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), hit, kRayLength,
-                             Layers::Mask(Layers::areaMesh))) {
+    if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), hit, kRayLength, mask)) {
         const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
         // Another character's area counts neither as leaving nor as entering.
         if (!area || !area->areaCreator || area->areaCreator.Get() != areaCreator.Get()) return;
-        if (!isInside_) {
-            isInside_ = true;
-            OnInsideArea.Raise(hit.point, true);
-        }
-        return;
-    }
-    if (isInside_) {
-        isInside_ = false;
-        OnOutsideArea.Raise();
+        isInside_ = true;
+        OnInsideArea.Raise(hit.point, true);
     }
 }
 

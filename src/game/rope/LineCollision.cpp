@@ -31,7 +31,7 @@ void LineCollision::Update() {
     if (!handler || !renderer || !body || handler->GetRopePointCount() <= 1) return;
     // The camera may come to life after the rope.
     if (!mainCamera) mainCamera = rt::Camera::main();
-    renderer->BakeMesh(*body_, mainCamera.Get(), true);
+    renderer->BakeShape(*body_, mainCamera.Get(), true);
     // Handing the mesh over again marks the body as new, so contacts with it start afresh every frame.
     body->SetSharedMesh(body_);
 }

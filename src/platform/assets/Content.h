@@ -75,6 +75,10 @@ public:
     GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
                             Transform* parent = nullptr);
 
+    /// Builds a template as Instantiate does, then switches its root off before anything is awoken, so
+    /// nothing of it runs; `active` tells whether the template itself leaves its root on.
+    GameObject& BuildInactive(const TemplatePtr& tpl, Transform* parent, bool& active);
+
     Engine& engine() { return engine_; }
 
 private:

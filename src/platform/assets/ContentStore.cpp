@@ -174,6 +174,16 @@ GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Vec3 position, Qua
     return *made;
 }
 
+GameObject& ContentStore::BuildInactive(const TemplatePtr& tpl, Transform* parent, bool& active) {
+    GameObject* made = nullptr;
+    builder_->WithBuild([&] {
+        made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
+        active = made->activeSelf();
+        made->SetActive(false);
+    });
+    return *made;
+}
+
 namespace Content {
 
 GameObject& Instantiate(const TemplatePtr& tpl, Transform* parent) {

@@ -103,6 +103,20 @@ bool Raycast(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, bool backFaces,
     return false;
 }
 
+bool RayHitsAny(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, bool backFaces) {
+    SurfaceHit hit;
+    if (s.kind != ShapeKind::Mesh) return Raycast(s, o, d, maxT, backFaces, hit);
+    if (!s.Tree() || s.Tree()->empty()) return false;
+    bool found = false;
+    Vec3 lo = s.toLocal.MultiplyPoint(o), ld = s.toLocal.MultiplyVector(d);
+    // A negative reach fails every box still to be visited.
+    s.Tree()->Raycast(lo, ld, maxT, 0.0f, [&](uint32_t i) {
+        if (!found) found = shapes::RayTriangle(o, d, WorldTriangle(s, int(i)), maxT, backFaces, hit);
+        return found ? -1.0f : maxT;
+    });
+    return found;
+}
+
 bool SphereSweep(const ColliderShape& s, Vec3 o, Vec3 d, float r, float maxT, bool backFaces,
                  SurfaceHit& hit) {
     switch (s.kind) {

@@ -9,6 +9,8 @@ namespace rt::narrow {
 
 /// The ray from `o` along unit `d`; a ray starting inside a solid shape does not hit it.
 bool Raycast(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, bool backFaces, shapes::SurfaceHit& hit);
+/// Whether Raycast would hit: on a mesh, stops at the first triangle met instead of the nearest.
+bool RayHitsAny(const ColliderShape& s, Vec3 o, Vec3 d, float maxT, bool backFaces);
 /// A sphere swept from `o` along unit `d`; an initial overlap is not a hit (test it with OverlapSphere).
 bool SphereSweep(const ColliderShape& s, Vec3 o, Vec3 d, float r, float maxT, bool backFaces,
                  shapes::SurfaceHit& hit);

@@ -38,8 +38,7 @@ bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, in
 }
 
 bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QTI q) {
-    RaycastHit hit;
-    return World().Raycast(origin, direction, hit, maxDistance, layerMask, q);
+    return World().RaycastAny(origin, direction, maxDistance, layerMask, {}, q);
 }
 
 std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QTI q) {

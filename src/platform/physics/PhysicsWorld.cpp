@@ -373,12 +373,17 @@ void PhysicsWorld::Traverse(Vec3 o, Vec3 d, float maxT, float radius, bool stopA
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask,
-                           QueryTriggerInteraction q) {
+bool PhysicsWorld::StartRay(Vec3 dir, float maxDistance, Vec3& d) {
     Sync();
     lastCandidates_ = 0;
-    Vec3 d = UnitDirection(dir);
-    if (d.SqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
+    d = UnitDirection(dir);
+    return d.SqrMagnitude() != 0 && maxDistance >= 0;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction q) {
+    Vec3 d;
+    if (!StartRay(dir, maxDistance, d)) return false;
     bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
     bool found = false;
     Traverse(origin, d, maxDistance, 0.0f, true, [&](Collider& c, float maxT) {
@@ -391,6 +396,25 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDist
         hit = {h.point, h.normal, h.t, &c};
         found = true;
         return h.t;
+    });
+    return found;
+}
+
+bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
+                              const std::function<bool(const Collider&)>& accept, QueryTriggerInteraction q) {
+    Vec3 d;
+    if (!StartRay(dir, maxDistance, d)) return false;
+    bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
+    bool found = false;
+    // A negative reach ends the walk once something is hit.
+    Traverse(origin, d, maxDistance, 0.0f, true, [&](Collider& c, float maxT) {
+        if (found) return -1.0f;
+        if (!Accept(c, layerMask, triggers) || !RayHitsBounds(origin, d, c.shape_.bounds, maxT, 0) ||
+            (accept && !accept(c)))
+            return maxT;
+        ++lastCandidates_;
+        found = narrow::RayHitsAny(c.shape_, origin, d, maxT, back);
+        return found ? -1.0f : maxT;
     });
     return found;
 }
@@ -501,11 +525,12 @@ void PhysicsWorld::Step() {
     for (CharacterController* k : controllers_) {
         if (!k->IsAlive()) continue;
         ++tag;
-        // Registered colliders are enabled on active objects, so the walk needs no activity checks.
+        // Registered colliders are enabled on active objects, so the walk needs no activity checks; a
+        // transform this world watches is one carrying registered colliders.
         auto walk = [&](auto&& self, const Transform& t) -> void {
-            for (const auto& comp : t.gameObject().components())
-                if (auto* c = dynamic_cast<Collider*>(comp.get()))
-                    if (c->world_ == this && c->IsAlive() && c->characterStep_ != step_) {
+            if (t.watcher() == this)
+                for (Collider* c : watched_.at(&t).colliders)
+                    if (c->IsAlive() && c->characterStep_ != step_) {
                         c->characterStep_ = step_;
                         c->characterTag_ = tag;
                         characterColliders_.push_back(c);

@@ -4,6 +4,7 @@
 // trigger and collision events of characters.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,11 @@ public:
     // ---- queries; `dir` need not be unit (a zero direction finds nothing)
     bool Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    /// Whether the ray meets anything `accept` takes (all, when empty) of what the mask and the trigger rule
+    /// let through: what Raycast returns over those colliders, found without looking for the nearest hit.
+    bool RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
+                    const std::function<bool(const Collider&)>& accept = {},
+                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     /// Every collider the ray meets (its first hit each), nearest first; returns the count.
     int RaycastAll(Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
@@ -131,6 +137,9 @@ private:
     std::vector<Collider*> toRefresh_;
     uint32_t stamp_ = 0;
     uint32_t step_ = 0;
+    /// The start of a ray query: the world brought up to date, the unit direction in `d`; false when the
+    /// query can meet nothing (no direction, no reach).
+    bool StartRay(Vec3 dir, float maxDistance, Vec3& d);
     int lastCandidates_ = 0;
 
     // Reused per step and per query.

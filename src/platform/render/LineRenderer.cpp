@@ -10,12 +10,20 @@ Vec3 LineRenderer::WorldPoint(size_t i) const {
 }
 
 void LineRenderer::BakeMesh(Mesh& out, const Camera* camera, bool useTransform) const {
+    Bake(out, camera, useTransform, false);
+}
+
+void LineRenderer::BakeShape(Mesh& out, const Camera* camera, bool useTransform) const {
+    Bake(out, camera, useTransform, true);
+}
+
+void LineRenderer::Bake(Mesh& out, const Camera* camera, bool useTransform, bool shapeOnly) const {
     Vec3 eye = camera ? camera->transform().position() : Vec3{};
     if (useTransform) {
         Mat4 toLocal = transform().worldToLocalMatrix();
-        Build(out, camera ? &eye : nullptr, &toLocal);
+        Build(out, camera ? &eye : nullptr, &toLocal, shapeOnly);
     } else {
-        Build(out, camera ? &eye : nullptr, nullptr);
+        Build(out, camera ? &eye : nullptr, nullptr, shapeOnly);
     }
 }
 
@@ -30,15 +38,15 @@ void LineRenderer::BuildWorldRibbon(Mesh& out, const Vec3* eye) const {
 // Two vertices per position, on either side of the line across the view direction: `side` = view × tangent,
 // which for a line seen from above running to +x points to +z (up the picture). Each segment is the quad
 // (a+, b+, a−), (a−, b+, b−), clockwise seen from the viewer.
-void LineRenderer::Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const {
+void LineRenderer::Build(Mesh& out, const Vec3* eye, const Mat4* toOutput, bool shapeOnly) const {
     const size_t n = positions_.size();
     if (n < 2) {
         if (!out.vertices.empty() || !out.GetTriangles(0).empty()) out.Clear();
         return;
     }
     out.vertices.resize(n * 2);
-    out.normals.resize(n * 2);
-    out.uv.resize(n * 2);
+    out.normals.resize(shapeOnly ? 0 : n * 2);
+    out.uv.resize(shapeOnly ? 0 : n * 2);
 
     // Each point's world position and each segment's length once (the loop below needs each three times).
     points_.resize(n);
@@ -66,12 +74,15 @@ void LineRenderer::Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const
         lastSide = side;
         float t = total > 0 ? along / total : float(i) / float(n - 1);
         Vec3 half = side * (WidthAt(t) * 0.5f);
-        Vec3 a = p + half, b = p - half, normal = -view;
-        if (toOutput)
-            a = toOutput->MultiplyPoint(a), b = toOutput->MultiplyPoint(b),
-            normal = toOutput->MultiplyVector(normal).Normalized();
+        Vec3 a = p + half, b = p - half;
+        if (toOutput) {
+            a = toOutput->MultiplyPoint(a);
+            b = toOutput->MultiplyPoint(b);
+        }
         out.vertices[2 * i] = a;
         out.vertices[2 * i + 1] = b;
+        if (shapeOnly) continue;
+        const Vec3 normal = toOutput ? toOutput->MultiplyVector(-view).Normalized() : -view;
         out.normals[2 * i] = out.normals[2 * i + 1] = normal;
         out.uv[2 * i] = {t, 1};
         out.uv[2 * i + 1] = {t, 0};
@@ -83,7 +94,7 @@ void LineRenderer::Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const
     bool same = out.SubMeshCount() == 1 && current.size() == indexCount &&
                 current[indexCount - 1] == int(2 * n - 1) && current[indexCount - 6] == int(2 * n - 4);
     if (same) {
-        out.RecalculateBounds();
+        if (!shapeOnly) out.RecalculateBounds();
         out.Touch();
         return;
     }

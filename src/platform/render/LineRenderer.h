@@ -54,6 +54,9 @@ public:
     void BakeMesh(Mesh& out, const Camera* camera, bool useTransform) const;
     /// The same, facing the main camera.
     void BakeMesh(Mesh& out, bool useTransform) const;
+    /// The vertices and triangles of BakeMesh alone, for a collider, which reads nothing else: normals and
+    /// texture coordinates stay empty and the mesh's bounds are not worked out.
+    void BakeShape(Mesh& out, const Camera* camera, bool useTransform) const;
     /// World-space ribbon facing a viewer at `eye` (null: seen from above); what the renderer draws.
     void BuildWorldRibbon(Mesh& out, const Vec3* eye) const;
 
@@ -66,7 +69,9 @@ public:
 
 private:
     Vec3 WorldPoint(size_t i) const;
-    void Build(Mesh& out, const Vec3* eye, const Mat4* toOutput) const;
+    /// `shapeOnly`: vertices and triangles alone (see BakeShape).
+    void Build(Mesh& out, const Vec3* eye, const Mat4* toOutput, bool shapeOnly = false) const;
+    void Bake(Mesh& out, const Camera* camera, bool useTransform, bool shapeOnly) const;
 
     std::vector<Vec3> positions_;
     // Working storage of Build, kept so that baking every frame allocates nothing once warm.

@@ -181,13 +181,13 @@ void Engine::FreeDestroyed() {
 }
 
 GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
-                              std::vector<GameObject*>& made) {
+                              std::vector<GameObject*>& made, bool active) {
     // The children as they are now: the copy itself may be going under the original.
     std::vector<Transform*> kids = original.transform().children();
     GameObject& copy = CreateObject(original.name(), parent);
     made.push_back(&copy);
     copy.layer_ = original.layer_;
-    copy.activeSelf_ = original.activeSelf_;
+    copy.activeSelf_ = active;
     copy.RefreshActiveInHierarchy();
     map.pairs.emplace_back(&original, &copy);
     map.pairs.emplace_back(&original.transform(), &copy.transform());
@@ -208,15 +208,24 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, Clo
         }
     }
     for (Transform* child : kids)
-        if (child->gameObject().IsAlive()) CloneTree(child->gameObject(), &copy.transform(), map, made);
+        if (child->gameObject().IsAlive())
+            CloneTree(child->gameObject(), &copy.transform(), map, made, child->gameObject().activeSelf_);
     return copy;
 }
 
 GameObject& Engine::Instantiate(const GameObject& original, Transform* parent) {
+    return Copy(original, parent, original.activeSelf_);
+}
+
+GameObject& Engine::Instantiate(const GameObject& original, Transform* parent, bool active) {
+    return Copy(original, parent, active);
+}
+
+GameObject& Engine::Copy(const GameObject& original, Transform* parent, bool active) {
     BeginBuild();
     CloneMap map;
     std::vector<GameObject*> made;
-    GameObject& root = CloneTree(original, parent, map, made);
+    GameObject& root = CloneTree(original, parent, map, made, active);
     for (GameObject* o : made)
         for (auto& c : o->components_)
             c->RemapReferences(map);

@@ -76,6 +76,9 @@ public:
     void Destroy(Component& component);
     /// Copies a live hierarchy with its components; references inside it point at the copy.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// The same with the copy's root active or inactive as `active` says, whatever the original's is: an
+    /// inactive original, never awoken, can be the prototype of awake copies.
+    GameObject& Instantiate(const GameObject& original, Transform* parent, bool active);
     /// Keeps a root object through scene loads.
     void DontDestroyOnLoad(GameObject& object);
 
@@ -85,18 +88,18 @@ public:
     void EndBuild();
 
     template <class T> T* FindObjectOfType() const {
+        TypeSieve<T> sieve;
         for (Component* c : components_)
-            if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c))
-                    if (c->gameObject().activeInHierarchy()) return t;
+            if (c->IsAlive() && c->gameObject().activeInHierarchy())
+                if (T* t = sieve(c)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
+        TypeSieve<T> sieve;
         for (Component* c : components_)
-            if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c))
-                    if (c->gameObject().activeInHierarchy()) out.push_back(t);
+            if (c->IsAlive() && c->gameObject().activeInHierarchy())
+                if (T* t = sieve(c)) out.push_back(t);
         return out;
     }
     /// Live root objects in creation order.
@@ -177,7 +180,8 @@ private:
     void FreeDestroyed();
     void CallDisableAndDestroy(Component& c);
     GameObject& CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
-                          std::vector<GameObject*>& made);
+                          std::vector<GameObject*>& made, bool active);
+    GameObject& Copy(const GameObject& original, Transform* parent, bool active);
 
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<std::type_index> subsystemOrder_;

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Transform.h"
+#include "platform/runtime/TypeSieve.h"
 
 namespace rt {
 
@@ -67,11 +68,8 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (T* t : GetComponents<T>())
-            out.push_back(t);
-        for (Transform* child : transform_->children())
-            child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+        TypeSieve<T> sieve;
+        CollectInChildren(out, includeInactive, sieve);
     }
     template <class T> T* GetComponentInParent() const {
         for (const Transform* t = transform_; t; t = t->parent())
@@ -84,6 +82,16 @@ public:
     ~GameObject() override;
 
 private:
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, TypeSieve<T>& sieve) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components_)
+            if (c->IsAlive())
+                if (T* t = sieve(c.get())) out.push_back(t);
+        for (Transform* child : transform_->children())
+            child->gameObject().CollectInChildren(out, includeInactive, sieve);
+    }
+
     friend class Engine;
     friend class Transform;
     Component& Attach(std::unique_ptr<Component> component);

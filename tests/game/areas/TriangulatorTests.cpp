@@ -182,7 +182,7 @@ TEST(Triangulator, ExactTurnAndSimpleOutlines) {
         {"all on a line", {{0, 0}, {1, 1}, {2, 2}}, false},
         {"not a number", {{0, 0}, {1, 0}, {nan, 1}}, false},
     };
-    std::vector<uint32_t> order;
+    std::vector<uint64_t> order;
     for (const Case& c : cases)
         EXPECT_EQ(triangulation::IsSimple(c.points, order), c.simple) << c.name;
 }

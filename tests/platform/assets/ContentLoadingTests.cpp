@@ -9,6 +9,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Content.h"
+#include "platform/assets/PreparedTemplate.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Engine.h"
 
@@ -35,6 +36,22 @@ RT_REGISTER_COMPONENT(Probe, [](rt::ContentReader& r, Probe& c) {
     r.Reference("peer", c.peer);
     r.Template("spawn", c.spawn);
     r.TemplateId("later", c.later);
+});
+
+/// A component copied with its object: counts its Awake calls, its reference points into the copy.
+struct CopyProbe : rt::Component {
+    std::string label;
+    rt::Ref<rt::Transform> target;
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+    RT_CLONEABLE(CopyProbe)
+    CopyProbe() = default;
+    CopyProbe(const CopyProbe& o) : rt::Component(o), label(o.label), target(o.target) {}
+    void RemapReferences(const rt::CloneMap& map) override { target = map.Map(target); }
+};
+RT_REGISTER_COMPONENT(CopyProbe, [](rt::ContentReader& r, CopyProbe& c) {
+    r.Field("label", c.label);
+    r.Reference("target", c.target);
 });
 
 /// A content folder in a temporary directory.
@@ -104,6 +121,60 @@ TEST(ContentLoading, FieldsReferencesAndTemplates) {
         rt::Content::Instantiate(holder->spawn, &engine.FindByPath("/Holder")->transform());
     EXPECT_EQ(copy.transform().parent(), &engine.FindByPath("/Holder")->transform());
     EXPECT_EQ(copy.GetComponent<Probe>()->target.Get(), copy.transform().Find("Tip"));
+}
+
+// Copies from a prepared template are what Content::Instantiate makes: awake once each, their references in
+// themselves, the template's own switch kept; the original is never awoken and goes with the preparation. A
+// template with a component that is not copied falls back to building from the file.
+TEST(ContentLoading, PreparedTemplateCopiesAreThoseOfTheTemplate) {
+    Folder f;
+    f.Write("templates/copied.json",
+            R"({"name": "Copied", "children": [{"name": "Tip", "position": [0, 2, 0]}],
+        "components": [{"type": "CopyProbe", "label": "L", "target": {"object": "Tip"}}]})");
+    f.Write("templates/off.json",
+            R"({"name": "Off", "active": false, "components": [{"type": "CopyProbe"}]})");
+    f.Write("templates/plain.json", R"({"name": "Plain", "children": [{"name": "Tip"}],
+        "components": [{"type": "Probe", "label": "P", "target": {"object": "Tip"}}]})");
+    rt::Engine engine;
+    auto& store = engine.Get<rt::ContentStore>();
+    store.SetRoot(f.root.string());
+    rt::GameObject& holder = engine.CreateObject("Holder");
+    holder.transform().SetPosition({1, 0, 0});
+
+    std::vector<rt::GameObject*> copies;
+    {
+        rt::PreparedTemplate prepared(store.LoadTemplate("copied"), &holder.transform());
+        ASSERT_EQ(holder.transform().childCount(), 1);
+        rt::GameObject& original = holder.transform().GetChild(0)->gameObject();
+        EXPECT_FALSE(original.activeSelf());
+        for (int i = 0; i < 3; ++i)
+            copies.push_back(&prepared.Instantiate(&holder.transform()));
+        EXPECT_EQ(original.GetComponent<CopyProbe>()->awakes, 0) << "the original never runs";
+    }
+    engine.Frame(1.0f / 60);
+    ASSERT_EQ(holder.transform().childCount(), 3) << "the original is gone";
+    for (rt::GameObject* c : copies) {
+        EXPECT_EQ(c->name(), "Copied");
+        EXPECT_TRUE(c->activeInHierarchy());
+        auto* probe = c->GetComponent<CopyProbe>();
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(probe->awakes, 1);
+        EXPECT_EQ(probe->label, "L");
+        EXPECT_EQ(probe->target.Get(), c->transform().Find("Tip"));
+        EXPECT_EQ(probe->target->position(), rt::Vec3(1, 2, 0));
+    }
+
+    rt::PreparedTemplate off(store.LoadTemplate("off"), &holder.transform());
+    rt::GameObject& offCopy = off.Instantiate(&holder.transform());
+    EXPECT_FALSE(offCopy.activeSelf()) << "a template switched off gives copies switched off";
+    EXPECT_EQ(offCopy.GetComponent<CopyProbe>()->awakes, 0);
+
+    rt::PreparedTemplate plain(store.LoadTemplate("plain"), &holder.transform());
+    rt::GameObject& built = plain.Instantiate(&holder.transform());
+    auto* probe = built.GetComponent<Probe>();
+    ASSERT_TRUE(probe) << "built from the file";
+    EXPECT_EQ(probe->label, "P");
+    EXPECT_EQ(probe->target.Get(), built.transform().Find("Tip"));
 }
 
 TEST(ContentLoading, ErrorsNameTheFileAndThePath) {

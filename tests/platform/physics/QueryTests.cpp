@@ -511,3 +511,49 @@ TEST(MeshCollider, TurnedCopyTakesTheTreeOfItsOriginal) {
     shared.SetSharedMesh(TurnedOver(*up));
     EXPECT_EQ(Probe(20), own);
 }
+
+// The yes-or-no cast stops at the first triangle it meets; it must answer as the nearest-hit cast does, on
+// meshes whose triangles' boxes overlap heavily (a fan of slivers and its turned-over copy, as an area and
+// its reversed copy lie), on solid shapes, with masks and triggers, from either side and at every reach.
+TEST(Raycast, YesOrNoCastAgreesWithTheNearestHit) {
+    TestWorld w(false);
+    auto fan = std::make_shared<Mesh>();
+    fan->vertices.push_back({0, 0, 0});
+    const int spokes = 40;
+    for (int i = 0; i <= spokes; ++i) {
+        float a = 3.0f * float(i) / float(spokes);
+        fan->vertices.push_back({6 * std::cos(a), 0, 6 * std::sin(a)});
+    }
+    std::vector<int> tris;
+    for (int i = 1; i <= spokes; ++i)
+        tris.insert(tris.end(), {0, i + 1, i});
+    fan->SetTriangles(std::move(tris));
+    auto turned = std::make_shared<Mesh>(fan->TurnedOver(true));
+    w.MeshObject(fan, {0, 0.5f, 0}, {}, 8);
+    w.MeshObject(turned, {0, 0.5f, 0}, {}, 9);
+    w.MeshObject(TestWorld::Grid(6, 8), {1, -1, 1}, Quat::Euler(0, 20, 0), 8);
+    w.Sphere({-4, 0, 3}, 1, 10).SetIsTrigger(true);
+    w.Box({3, 0, -3}, {1, 2, 1}, {}, 10);
+
+    uint32_t state = 12345;
+    auto next = [&] { return float((state = state * 1664525u + 1013904223u) >> 8) / float(1 << 24); };
+    const int masks[] = {~0, 1 << 8, 1 << 9, 1 << 10, 1 << 3};
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        // Mostly straight down from above the meshes, as the area check casts; some up, some any way.
+        Vec3 o{next() * 12 - 6, next() * 3, next() * 12 - 6};
+        Vec3 d = i % 4 == 0   ? Vec3{next() - 0.5f, next() - 0.5f, next() - 0.5f}
+                 : i % 4 == 1 ? Vec3::Up()
+                              : Vec3::Down();
+        float reach = next() * 6;
+        int mask = masks[i % 5];
+        QueryTriggerInteraction q =
+            i % 7 ? QueryTriggerInteraction::UseGlobal : QueryTriggerInteraction::Ignore;
+        RaycastHit hit;
+        bool nearest = Physics::Raycast(o, d, hit, reach, mask, q);
+        ASSERT_EQ(Physics::Raycast(o, d, reach, mask, q), nearest) << "ray " << i;
+        (nearest ? hits : misses)++;
+    }
+    EXPECT_GT(hits, 150);
+    EXPECT_GT(misses, 150);
+}

@@ -114,5 +114,31 @@ TEST_F(LineFixture, RepeatedPointsDoNotBreakTheRibbon) {
     }
 }
 
+// The collider's bake: the same vertices and triangles, bit for bit, with nothing else worked out.
+TEST_F(LineFixture, ShapeBakeMatchesTheFullBakesGeometry) {
+    GameObject& camObj = e.CreateObject("Cam");
+    camObj.transform().SetPosition({1, 8, -6});
+    auto& cam = camObj.AddComponent<Camera>();
+    rope.transform().SetPosition({3, -10, 1});
+    rope.transform().SetRotation(Quat::Euler(0, 35, 0));
+    line.startWidth = 0.3f;
+    line.endWidth = 0.1f;
+    line.SetPositions(
+        std::vector<Vec3>{{0, 0.5f, 0}, {4, 0.5f, 0}, {4, 0.5f, 0}, {4, 0.6f, 3}, {-2, 0.5f, 5}});
+    for (bool useTransform : {false, true}) {
+        Mesh full, shape;
+        line.BakeMesh(full, &cam, useTransform);
+        line.BakeShape(shape, &cam, useTransform);
+        EXPECT_EQ(shape.vertices, full.vertices) << useTransform;
+        EXPECT_EQ(shape.GetTriangles(0), full.GetTriangles(0)) << useTransform;
+        EXPECT_TRUE(shape.normals.empty());
+        EXPECT_TRUE(shape.uv.empty());
+        // Baked again into the same mesh: the change shows in its revision, which colliders follow.
+        const uint64_t rev = shape.Revision();
+        line.BakeShape(shape, &cam, useTransform);
+        EXPECT_GT(shape.Revision(), rev);
+    }
+}
+
 } // namespace
 } // namespace rt

@@ -105,3 +105,39 @@ TEST(Instantiate, UnderAParentKeepsTheLocalPoseAndMayCopyIntoItsOwnHierarchy) {
     EXPECT_EQ(item.transform().childCount(), 2);
     EXPECT_EQ(e.FindObjectsOfType<Wheel>().size(), 6u);
 }
+
+namespace {
+struct Vehicle : rt::Component {};
+struct Truck : Vehicle {};
+struct Van : Vehicle {};
+struct Engineless : rt::Component {};
+} // namespace
+
+// Sweeps by type answer per component what dynamic_cast does, over many components of few types: derived
+// types found through their base, unrelated and inactive ones left out, the same order as the scene's.
+TEST(Instantiate, SweepsByTypeMatchDynamicCast) {
+    rt::Engine e;
+    std::vector<rt::Component*> made;
+    rt::GameObject& root = e.CreateObject("Root");
+    for (int i = 0; i < 120; ++i) {
+        rt::GameObject& o = e.CreateObject("O" + std::to_string(i), &root.transform());
+        if (i % 4 == 0) made.push_back(&o.AddComponent<Truck>());
+        if (i % 4 == 1) made.push_back(&o.AddComponent<Van>());
+        if (i % 4 == 2) made.push_back(&o.AddComponent<Vehicle>());
+        o.AddComponent<Engineless>();
+        if (i % 10 == 9) o.SetActive(false);
+    }
+    std::vector<Vehicle*> expected;
+    for (rt::Component* c : made)
+        if (c->gameObject().activeInHierarchy()) expected.push_back(dynamic_cast<Vehicle*>(c));
+    EXPECT_EQ(e.FindObjectsOfType<Vehicle>(), expected);
+    EXPECT_EQ(e.FindObjectsOfType<Truck>().size(), 30u);
+    EXPECT_EQ(e.FindObjectOfType<Van>(), made[1]);
+
+    std::vector<Vehicle*> all;
+    root.GetComponentsInChildren(all, /*includeInactive*/ true);
+    EXPECT_EQ(all.size(), made.size());
+    std::vector<Van*> vans;
+    root.GetComponentsInChildren(vans);
+    EXPECT_EQ(vans.size(), 24u) << "six of the thirty are switched off";
+}

@@ -24,7 +24,7 @@ struct ClipperStorage {
     std::vector<int> failedBy;   ///< per node
     std::vector<int> removed;    ///< per point (not bytes: a byte store could alias every pointer)
     std::vector<int> remaining;  ///< for finishing a stalled walk
-    std::vector<uint32_t> order; ///< likewise
+    std::vector<uint64_t> order; ///< likewise
     PointGrid grid;
     OutlineRuns runs;
     StripCache strips;
@@ -66,7 +66,8 @@ public:
         bool pastEnd = false;
         while (nv > 2) {
             if (count-- <= 0) {
-                if (!FinishStalled(head, nv, indices)) return indices;
+                if (!triangulation::FinishStalled(points_, indices, storage_.remaining, storage_.order))
+                    return indices;
                 break;
             }
             const int uN = pastEnd ? head : cur;
@@ -115,14 +116,6 @@ private:
         const int spoiler = Spoiler(t, uN, wN);
         failedBy_[size_t(vN)] = spoiler;
         return spoiler < 0;
-    }
-
-    // The reference's finish of a stalled walk, from the remaining polygon in its array order.
-    bool FinishStalled(int head, int nv, std::vector<int>& indices) {
-        storage_.remaining.clear();
-        for (int k = head, i = 0; i < nv; k = next_[size_t(k)], ++i)
-            storage_.remaining.push_back(Vert(k));
-        return triangulation::FinishStalled(points_, storage_.remaining, indices, storage_.order);
     }
 
     // A remaining point other than the corners that InsideTriangle accepts, or -1.

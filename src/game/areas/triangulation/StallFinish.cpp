@@ -2,89 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "game/areas/triangulation/EarTriangle.h"
+#include <cstring>
 
 namespace triangulation {
 
 namespace {
 
-int Sign(double v) {
-    return (v > 0) - (v < 0);
-}
-
-// The closed segment ab holds c, which lies on its line.
-bool Between(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
-    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
-           c.y <= std::max(a.y, b.y);
-}
-
 // The closed segments ab and cd share a point.
 bool Meet(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c, rt::Vec2 d) {
-    if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) return false;
-    const int d1 = ExactTurn(a, b, c), d2 = ExactTurn(a, b, d);
-    const int d3 = ExactTurn(c, d, a), d4 = ExactTurn(c, d, b);
-    if (d1 * d2 < 0 && d3 * d4 < 0) return true;
-    return (d1 == 0 && Between(a, b, c)) || (d2 == 0 && Between(a, b, d)) || (d3 == 0 && Between(c, d, a)) ||
-           (d4 == 0 && Between(c, d, b));
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+        return false;
+    // Each segment meets the other's line; on one line, boxes that overlap mean segments that do.
+    return ExactTurn(a, b, c) * ExactTurn(a, b, d) <= 0 && ExactTurn(c, d, a) * ExactTurn(c, d, b) <= 0;
 }
 
-// The corner u, v, w of the remaining polygon turns left and no other remaining point lies in its closed
-// triangle.
-bool ExactEar(std::span<const rt::Vec2> points, std::span<const int> V, size_t u, size_t v, size_t w) {
-    const rt::Vec2 A = points[size_t(V[u])], B = points[size_t(V[v])], C = points[size_t(V[w])];
-    if (ExactTurn(A, B, C) <= 0) return false;
+// The corner u, v, w of the remaining polygon V[0, n) turns left and no other remaining point lies in its
+// closed triangle, by exact tests.
+bool ExactSnip(std::span<const rt::Vec2> points, int u, int v, int w, int n, std::span<const int> V) {
+    const rt::Vec2 A = points[size_t(V[size_t(u)])], B = points[size_t(V[size_t(v)])];
+    const rt::Vec2 C = points[size_t(V[size_t(w)])];
+    bool ear = ExactTurn(A, B, C) > 0;
     const float x0 = std::min(A.x, std::min(B.x, C.x)), x1 = std::max(A.x, std::max(B.x, C.x));
-    const float y0 = std::min(A.y, std::min(B.y, C.y)), y1 = std::max(A.y, std::max(B.y, C.y));
-    for (size_t p = 0; p < V.size(); ++p) {
-        if (p == u || p == v || p == w) continue;
-        const rt::Vec2 P = points[size_t(V[p])];
-        if (P.x < x0 || P.x > x1 || P.y < y0 || P.y > y1) continue;
-        if (ExactTurn(A, B, P) >= 0 && ExactTurn(B, C, P) >= 0 && ExactTurn(C, A, P) >= 0) return false;
+    for (int p = 0; ear && p < n; ++p) {
+        const rt::Vec2 P = points[size_t(V[size_t(p)])];
+        ear = p == u || p == v || p == w || P.x < x0 || P.x > x1 || ExactTurn(A, B, P) < 0 ||
+              ExactTurn(B, C, P) < 0 || ExactTurn(C, A, P) < 0;
     }
-    return true;
-}
-
-// Whether two edges other than neighbours meet (edge i runs from point i to the next). Swept from left to
-// right: an edge is tested against the earlier edges still open. The edges go in n buckets by their left end,
-// taken in order of bucket; an edge that ends left of the bucket before the current edge's is closed.
-bool AnyMeet(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
-    const size_t n = points.size();
-    auto at = [&](size_t i) { return points[i % n]; };
-    float lo = points[0].x, hi = points[0].x;
-    for (const rt::Vec2& p : points)
-        lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    const double scale = hi > lo ? double(n) / (double(hi) - lo) : 0;
-    auto bucket = [&](size_t e) {
-        return std::min(n - 1, size_t((double(std::min(at(e).x, at(e + 1).x)) - lo) * scale));
-    };
-    // Counting sort: the edges in order[0, n), bucket starts after them.
-    order.assign(2 * n + 1, 0);
-    uint32_t* start = order.data() + n;
-    for (size_t e = 0; e < n; ++e)
-        ++start[bucket(e) + 1];
-    for (size_t b = 0; b < n; ++b)
-        start[b + 1] += start[b];
-    for (size_t e = 0; e < n; ++e)
-        order[start[bucket(e)]++] = uint32_t(e);
-    size_t open = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const size_t e = order[k];
-        const rt::Vec2 c = at(e), d = at(e + 1);
-        const double closed = scale > 0 ? lo + (double(bucket(e)) - 1) / scale : -INFINITY;
-        for (size_t o = open; o < k; ++o) {
-            const size_t f = order[o];
-            const rt::Vec2 a = at(f), b = at(f + 1);
-            const float right = std::max(a.x, b.x);
-            if (right < closed) {
-                std::swap(order[o], order[open++]);
-                continue;
-            }
-            if (right < std::min(c.x, d.x) || (f + 1) % n == e || (e + 1) % n == f) continue;
-            if (Meet(a, b, c, d)) return true;
-        }
-    }
-    return false;
+    return ear;
 }
 
 } // namespace
@@ -96,81 +41,70 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
     double sum = 0, size = 0;
     for (double v : t)
         sum += v, size += std::fabs(v);
-    if (std::fabs(sum) > 1e-15 * size) return Sign(sum);
     // Too close to call in double: add the products up exactly into a non-overlapping expansion, smallest
     // part first; the largest non-zero part gives the sign.
-    double e[6];
-    int m = 0;
-    for (double q : t) {
-        for (int i = 0; i < m; ++i) {
-            const double x = q + e[i], bv = x - q;
-            e[i] = (q - (x - bv)) + (e[i] - bv);
-            q = x;
+    if (!(std::fabs(sum) > 1e-15 * size)) {
+        double e[6];
+        int m = 0;
+        for (double q : t) {
+            for (int i = 0; i < m; ++i) {
+                const double x = q + e[i], bv = x - q;
+                e[i] = (q - (x - bv)) + (e[i] - bv);
+                q = x;
+            }
+            e[m++] = q;
         }
-        e[m++] = q;
+        sum = 0;
+        for (int i = m - 1; i >= 0 && sum == 0; --i)
+            sum = e[i];
     }
-    for (int i = m - 1; i >= 0; --i)
-        if (e[i] != 0) return Sign(e[i]);
-    return 0;
+    return (sum > 0) - (sum < 0);
 }
 
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint64_t>& order) {
     const size_t n = points.size();
     if (n < 3) return false;
     for (const rt::Vec2& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it.
-    if (AnyMeet(points, order)) return false;
+    auto at = [&](size_t i) { return points[i % n]; };
+    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it. Swept
+    // from left to right, an edge is tested against the earlier edges still open; edges sort by their left
+    // end, as float bits turned to keep their order, above the edge index.
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float left = std::min(at(i).x, at(i + 1).x);
+        uint32_t bits;
+        std::memcpy(&bits, &left, sizeof bits);
+        order[i] = uint64_t(bits >> 31 ? ~bits : bits | 0x80000000u) << 32 | i;
+    }
+    std::sort(order.begin(), order.end());
+    size_t open = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t e = uint32_t(order[k]);
+        for (size_t o = open; o < k; ++o) {
+            const size_t f = uint32_t(order[o]);
+            // Earlier edges that end before this one starts stay closed: moved in front of the open ones.
+            if (std::max(at(f).x, at(f + 1).x) < std::min(at(e).x, at(e + 1).x))
+                std::swap(order[o], order[open++]);
+            else if ((f + 1) % n != e && (e + 1) % n != f && Meet(at(f), at(f + 1), at(e), at(e + 1)))
+                return false;
+        }
+    }
     // Neighbouring edges: no repeated point and no edge running back along the one before.
     for (size_t i = 0; i < n; ++i) {
-        const rt::Vec2 a = points[i], b = points[(i + 1) % n], c = points[(i + 2) % n];
-        if (a.x == b.x && a.y == b.y) return false;
-        if (ExactTurn(a, b, c) == 0 && (a.x - b.x) * (c.x - b.x) >= 0 && (a.y - b.y) * (c.y - b.y) >= 0)
+        const rt::Vec2 a = at(i), b = at(i + 1), c = at(i + 2);
+        if ((a.x == b.x && a.y == b.y) ||
+            (ExactTurn(a, b, c) == 0 && (a.x - b.x) * (c.x - b.x) >= 0 && (a.y - b.y) * (c.y - b.y) >= 0))
             return false;
     }
     return true;
 }
 
-namespace {
-
-// Ear clipping of the first `nv` entries of `V` with the exact tests, walking round from the first corner,
-// appending to `indices`. False when it stalls (two laps without an ear).
-bool ClipExactly(std::span<const rt::Vec2> points, std::vector<int>& V, size_t nv,
-                 std::vector<int>& indices) {
-    size_t count = 2 * nv;
-    for (size_t v = 0; nv > 2;) {
-        if (count-- == 0) return false;
-        v %= nv;
-        const size_t u = (v + nv - 1) % nv, w = (v + 1) % nv;
-        if (!ExactEar(points, std::span<const int>(V.data(), nv), u, v, w)) {
-            ++v;
-            continue;
-        }
-        indices.push_back(V[u]);
-        indices.push_back(V[v]);
-        indices.push_back(V[w]);
-        for (size_t s = v; s + 1 < nv; ++s)
-            V[s] = V[s + 1];
-        count = 2 * --nv;
-    }
-    return true;
-}
-
-} // namespace
-
-bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining, std::vector<int>& indices,
-                   std::vector<uint32_t>& order) {
-    // Beyond kLargest the float tests overflow, so the ears taken so far mean nothing: such an outline stalls
-    // as it stands.
-    for (const rt::Vec2& p : points)
-        if (!(std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest)) return false;
+bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& indices, std::vector<int>& V,
+                   std::vector<uint64_t>& order) {
     if (!IsSimple(points, order)) return false;
-    const size_t before = indices.size();
-    if (ClipExactly(points, remaining, remaining.size(), indices)) return true;
-    indices.resize(before);
-    // An ear the float tests took may have been a hair reflex, leaving a remaining polygon that touches
-    // itself, or the float area may have got the winding wrong: clip the whole outline afresh,
-    // counter-clockwise. The lowest point of a simple outline is a strict corner that shows its winding.
+    // The whole outline afresh, counter-clockwise by its lowest point, a strict corner of a simple outline
+    // that shows its winding (the float area may have it wrong).
     const size_t n = points.size();
     size_t low = 0;
     for (size_t i = 1; i < n; ++i)
@@ -178,11 +112,35 @@ bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& remaining
             low = i;
     const bool counterClockwise =
         ExactTurn(points[(low + n - 1) % n], points[low], points[(low + 1) % n]) > 0;
-    remaining.resize(n);
+    V.resize(n);
     for (size_t i = 0; i < n; ++i)
-        remaining[i] = int(counterClockwise ? i : n - 1 - i);
+        V[i] = int(counterClockwise ? i : n - 1 - i);
     indices.clear();
-    return ClipExactly(points, remaining, n, indices);
+    return Walk(points, V, indices, ExactSnip);
+}
+
+bool Walk(std::span<const rt::Vec2> points, std::vector<int>& V, std::vector<int>& indices, EarTest ear) {
+    int nv = int(V.size());
+    int count = 2 * nv;
+    for (int v = nv - 1; nv > 2;) {
+        if (count-- <= 0) return false;
+        int u = v;
+        if (nv <= u) u = 0;
+        v = u + 1;
+        if (nv <= v) v = 0;
+        int w = v + 1;
+        if (nv <= w) w = 0;
+        if (ear(points, u, v, w, nv, V)) {
+            indices.push_back(V[size_t(u)]);
+            indices.push_back(V[size_t(v)]);
+            indices.push_back(V[size_t(w)]);
+            for (int s = v, t = v + 1; t < nv; ++s, ++t)
+                V[size_t(s)] = V[size_t(t)];
+            --nv;
+            count = 2 * nv;
+        }
+    }
+    return true;
 }
 
 } // namespace triangulation
