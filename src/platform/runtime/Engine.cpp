@@ -182,8 +182,9 @@ void Engine::FreeDestroyed() {
 
 GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, CloneMap& map,
                               std::vector<GameObject*>& made, bool active) {
-    // The children as they are now: the copy itself may be going under the original.
-    std::vector<Transform*> kids = original.transform().children();
+    // The children as they are now: the copy itself may be going under the original, where it is added
+    // after them.
+    const int kids = original.transform().childCount();
     GameObject& copy = CreateObject(original.name(), parent);
     made.push_back(&copy);
     copy.layer_ = original.layer_;
@@ -207,9 +208,9 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent, Clo
             map.pairs.emplace_back(c.get(), &added);
         }
     }
-    for (Transform* child : kids)
-        if (child->gameObject().IsAlive())
-            CloneTree(child->gameObject(), &copy.transform(), map, made, child->gameObject().activeSelf_);
+    for (int i = 0; i < kids; ++i)
+        if (const GameObject& child = original.transform().GetChild(i)->gameObject(); child.IsAlive())
+            CloneTree(child, &copy.transform(), map, made, child.activeSelf_);
     return copy;
 }
 
@@ -225,6 +226,8 @@ GameObject& Engine::Copy(const GameObject& original, Transform* parent, bool act
     BeginBuild();
     CloneMap map;
     std::vector<GameObject*> made;
+    map.pairs.reserve(32);
+    made.reserve(8);
     GameObject& root = CloneTree(original, parent, map, made, active);
     for (GameObject* o : made)
         for (auto& c : o->components_)

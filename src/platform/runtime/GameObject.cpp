@@ -5,6 +5,8 @@
 namespace rt {
 
 GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    // Most objects carry a few components besides the transform: one allocation instead of three.
+    components_.reserve(4);
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     Attach(std::move(t));
