@@ -8,15 +8,13 @@
 #include "game/areas/MeshOperations.h"
 #include "game/bot/BotGeometry.h"
 #include "game/characters/CharacterWinLoseHandler.h"
-#include "game/core/Layers.h"
 #include "game/core/StateHandler.h"
 #include "game/geometry/PolygonInsideBatch.h"
 #include "game/hud/RaceManager.h"
+#include "game/opponents/HomewardPoint.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -72,8 +70,6 @@ constexpr float kSettle = 1.0f;
 constexpr int kSettleFrames = 30;
 /// Return points checked against the game's own inside test per frame.
 constexpr size_t kChecksPerFrame = 4;
-/// Length of the area ray, as the area checker casts it, world units.
-constexpr float kAreaRay = 2.0f;
 } // namespace
 
 void PlayerBot::Look(rt::Engine& engine) {
@@ -153,27 +149,29 @@ void PlayerBot::RefreshOutline() {
     if (inward_.empty())
         for (size_t i = 0; i < n; i += step)
             inward_.push_back(outline_[i]);
-    home_.assign(inward_.size(), false);
+    home_.assign(inward_.size(), 0);
     homeCount_ = 0;
     for (size_t i = 0; i < inward_.size(); ++i)
-        if (HomeAt(inward_[i])) home_[i] = true, ++homeCount_;
+        if (HomeAt(inward_[i])) home_[i] = 1, ++homeCount_;
     nextCheck_ = 0;
 }
 
 bool PlayerBot::HomeAt(Vec2 p) const {
-    rt::RaycastHit hit;
-    if (!rt::Physics::Raycast({p.x, height_, p.y}, rt::Vec3::Down(), hit, kAreaRay,
-                              Utility::Layers::Mask(Utility::Layers::areaMesh)))
-        return false;
-    const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
-    return area && area->areaCreator.Get() == player_.Get();
+    return Entity::Character::States::CountsAsHome({p.x, height_, p.y}, player_.Get());
+}
+
+float PlayerBot::NearestReturnPoint(Vec2 p, Vec2& nearest) const {
+    float best = INFINITY;
+    for (size_t i = 0; i < inward_.size(); ++i)
+        if (float d = (inward_[i] - p).SqrMagnitude(); Usable(i) && d < best) best = d, nearest = inward_[i];
+    return std::sqrt(best);
 }
 
 void PlayerBot::CheckReturnPoints() {
     for (size_t k = 0; k < kChecksPerFrame && k < inward_.size(); ++k, ++nextCheck_) {
         const size_t i = nextCheck_ % inward_.size();
         const bool home = HomeAt(inward_[i]);
-        if (home == home_[i]) continue;
+        if (home == bool(home_[i])) continue;
         home_[i] = home;
         home ? ++homeCount_ : --homeCount_;
     }
@@ -314,13 +312,10 @@ bool PlayerBot::Plan() {
         if (std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)}) > kFieldHalf) continue;
         // Back in at the inward point nearest to where the loop comes back, well away from the way out.
         Vec2 back = e + s * across, r{};
-        float nearest = INFINITY;
-        for (size_t j = 0; j < inward_.size(); ++j)
-            if (float d = (inward_[j] - back).SqrMagnitude(); Usable(j) && d < nearest)
-                nearest = d, r = inward_[j];
+        const float nearest = NearestReturnPoint(back, r);
         // A small area has no return point near where a loop of the least size comes back: after a wait,
         // any will do.
-        if (std::sqrt(nearest) > across * 0.6f && waitFrames_ < kPostWaitFrames) continue;
+        if (nearest > across * 0.6f && waitFrames_ < kPostWaitFrames) continue;
         if (SegmentSegment(b, r, e, a) < 2.0f) continue;
         // The way out aims just beyond the border, where posts of the outline stand.
         std::vector<Vec2> loop{e + normal * 1.0f, a, b, r};
@@ -460,12 +455,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     if (settleFrames_ < kSettleFrames && PointPolyline(at_, outline_) < kSettle) {
         ++settleFrames_;
-        Vec2 in{};
-        float nearest = INFINITY;
-        for (size_t i = 0; i < inward_.size(); ++i)
-            if (float d = (inward_[i] - at_).SqrMagnitude(); Usable(i) && d < nearest)
-                nearest = d, in = inward_[i];
-        if (nearest < INFINITY) {
+        if (Vec2 in{}; NearestReturnPoint(at_, in) < INFINITY) {
             Go(at_, in);
             return;
         }

@@ -5,6 +5,7 @@
 // and heads home at once when an opponent comes near its rope, and it runs into an opponent's rope when
 // one is close. Its random choices come from a source seeded by the run's seed, so a seed replays.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -56,6 +57,8 @@ private:
     void CheckReturnPoints();
     /// The return points to use: those the game counts as home, or all when none is known to be.
     bool Usable(size_t i) const { return homeCount_ == 0 || home_[i]; }
+    /// The usable return point nearest to `p` and its distance (infinite when there is none).
+    float NearestReturnPoint(rt::Vec2 p, rt::Vec2& nearest) const;
     bool Hunt(rt::Vec2 at, rt::Vec2& target) const;
     bool InDanger() const;
     bool ReturnTarget(rt::Vec2 at, rt::Vec2& target) const;
@@ -86,7 +89,7 @@ private:
     std::vector<rt::Vec2> outlineSeen_;
     std::vector<rt::Vec2> normals_;
     std::vector<rt::Vec2> inward_;
-    std::vector<bool> home_; ///< per return point: the game counts it as home, as last checked
+    std::vector<uint8_t> home_; ///< per return point: the game counts it as home, as last checked
     size_t homeCount_ = 0;
     size_t nextCheck_ = 0;
     float height_ = 0; ///< the player's height, where its area ray starts

@@ -23,10 +23,9 @@ namespace Orvo::Entity::Character::States {
 namespace {
 /// How far ahead a post widens the circle, world units.
 constexpr float kLookAhead = 2.0f;
-/// Length of the area ray, as the area checker casts it, world units.
-constexpr float kAreaRay = 2.0f;
 /// During a long stay the point to walk onto is chosen afresh this often, seconds.
 constexpr float kHomewardRetry = 1.0f;
+
 } // namespace
 
 CircleAround::CircleAround(EnemyDecisionHandler& handler, Actions::Movement::EnemyMovement* walker)
@@ -79,16 +78,9 @@ void CircleAround::Tick() {
             const CharacterAreaCreator* own = handler->areaCreator.Get();
             const AreaMesh* area = own->areaMesh.Get();
             const rt::MeshFilter* filter = area ? area->GetComponent<rt::MeshFilter>() : nullptr;
-            auto counts = [own](rt::Vec3 p) {
-                rt::RaycastHit hit;
-                if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kAreaRay,
-                                          Utility::Layers::Mask(Utility::Layers::areaMesh)))
-                    return false;
-                const AreaMesh* under = hit.collider->gameObject().GetComponent<AreaMesh>();
-                return under && under->areaCreator.Get() == own;
-            };
             if (filter && filter->sharedMesh)
-                homeward_ = HomewardPoint(filter->sharedMesh->vertices, t.position(), 1.5f, counts);
+                homeward_ =
+                    HomewardPoint(filter->sharedMesh->vertices, t.position(), 1.5f, CountsAsHome, own);
         }
         // An area with no inside to walk onto (a degenerate outline) leaves the circle as it is.
         if (homeward_) {

@@ -4,17 +4,33 @@
 #include <array>
 #include <vector>
 
+#include "game/areas/AreaMesh.h"
+#include "game/core/Layers.h"
 #include "game/geometry/PolygonInsideChecker.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/runtime/GameObject.h"
 
 namespace Orvo::Entity::Character::States {
 
 namespace {
 /// How many of the nearest vertices are tried; each try tests up to four points against the whole outline.
 constexpr size_t kTries = 32;
+/// Length of the area ray, as the area checker casts it, world units.
+constexpr float kAreaRay = 2.0f;
 } // namespace
 
+bool CountsAsHome(rt::Vec3 p, const void* own) {
+    rt::RaycastHit hit;
+    if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kAreaRay,
+                              Utility::Layers::Mask(Utility::Layers::areaMesh)))
+        return false;
+    const AreaMesh* under = hit.collider->gameObject().GetComponent<AreaMesh>();
+    return under && under->areaCreator.Get() == own;
+}
+
 std::optional<rt::Vec3> HomewardPoint(std::span<const rt::Vec3> outline, rt::Vec3 from, float depth,
-                                      const std::function<bool(rt::Vec3)>& counts) {
+                                      HomeTest counts, const void* context) {
     const size_t n = outline.size();
     if (n < 3) return std::nullopt;
     std::vector<rt::Vec2> flat(n);
@@ -45,7 +61,7 @@ std::optional<rt::Vec3> HomewardPoint(std::span<const rt::Vec3> outline, rt::Vec
             for (float side : {1.0f, -1.0f}) {
                 rt::Vec2 p = flat[i] + normal * (side * d);
                 const rt::Vec3 at{p.x, from.y, p.y};
-                if (PolygonInsideChecker::PointInPolygon(flat, p.x, p.y) && (!counts || counts(at)))
+                if (PolygonInsideChecker::PointInPolygon(flat, p.x, p.y) && (!counts || counts(at, context)))
                     return at;
             }
     }
