@@ -212,10 +212,6 @@ const PolygonInsideBatch& CharacterAreaCreator::InsideTestOf(const rt::MeshPtr& 
 const PolygonInsideBatch& CharacterAreaCreator::PathInsideTest(const rt::MeshPtr& flat,
                                                                std::span<const rt::Vec3> path) {
     if (flat == insideOf_ && flat->Revision() == insideRevision_) return inside_;
-#ifdef __EMSCRIPTEN__
-    (void)path;
-    return InsideTestOf(flat); // the whole outline, kept for the marking: less code to ship
-#else
     // Not prepared since the outline last changed: only the rows the path crosses are needed.
     float lo = std::numeric_limits<float>::infinity(), hi = -lo;
     for (const rt::Vec3& p : path)
@@ -223,7 +219,6 @@ const PolygonInsideBatch& CharacterAreaCreator::PathInsideTest(const rt::MeshPtr
     inside_.PrepareGround(flat->vertices, lo, hi);
     insideOf_.reset();
     return inside_;
-#endif
 }
 
 void CharacterAreaCreator::RealThing(std::vector<rt::Vec3>& positions) {

@@ -87,7 +87,6 @@ Points Except(const Points& list, const Points& removed) {
     return out;
 }
 
-#ifndef __EMSCRIPTEN__ // a native speed-up: the web build keeps its size budget
 // The path's stretch [first, last) left once the set differences are done, when they only drop the arc's own
 // vertices: every outline point distinct, every path point distinct from the outline and from the rest of
 // the path, except that its first may be outline vertex s and its last outline vertex e (both arcs hold
@@ -116,8 +115,6 @@ bool OnlyEndsRepeat(const Points& area, const Points& path, int s, int e, size_t
 void Append(Points& out, const Points& v, int from, int to) {
     out.insert(out.end(), v.begin() + from, v.begin() + to);
 }
-
-#endif
 
 Points ExceptLiteral(const Points& list, const Points& removed) {
     auto contains = [](const Points& l, const rt::Vec3& p) {
@@ -155,7 +152,6 @@ std::optional<Points> MeshOperations::AddArbitraryVertices(const Points& areaVer
     const int e = GetClosestVertice(areaVertices, newAreaVertices.back());
     const auto at = areaVertices.begin() + s;
 
-#ifndef __EMSCRIPTEN__
     size_t first = 0, last = 0;
     if (OnlyEndsRepeat(areaVertices, newAreaVertices, s, e, first, last)) {
         // Each candidate is then the outline's kept stretch and the path's, by index.
@@ -183,7 +179,6 @@ std::optional<Points> MeshOperations::AddArbitraryVertices(const Points& areaVer
         }
         return Pick(a, b);
     }
-#endif
 
     Points forward(areaVertices.begin(), at);
     forward.insert(forward.end(), newAreaVertices.begin(), newAreaVertices.end());
