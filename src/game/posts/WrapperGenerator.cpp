@@ -45,8 +45,7 @@ void WrapperGenerator::GenerateWrappers() {
     std::optional<rt::PreparedTemplate> prepared;
     if (defaultRopeWrapper && !positions.empty()) prepared.emplace(defaultRopeWrapper, &transform());
     for (size_t i = 0; i < positions.size(); ++i) {
-        DefaultRopeWrapper* post =
-            prepared ? prepared->Instantiate(&transform()).GetComponent<DefaultRopeWrapper>() : nullptr;
+        DefaultRopeWrapper* post = InstantiateWrapper(prepared ? &*prepared : nullptr);
         if (!post) break;
         post->transform().SetPosition(positions[i]);
         post->gameObject().SetName(std::to_string(i));
@@ -54,9 +53,10 @@ void WrapperGenerator::GenerateWrappers() {
     OnWrappersGenerated.Raise(layout);
 }
 
-DefaultRopeWrapper* WrapperGenerator::InstantiateWrapper() {
+DefaultRopeWrapper* WrapperGenerator::InstantiateWrapper(rt::PreparedTemplate* prepared) {
     if (!defaultRopeWrapper) return nullptr;
-    rt::GameObject& made = rt::Content::Instantiate(defaultRopeWrapper, &transform());
+    rt::GameObject& made = prepared ? prepared->Instantiate(&transform())
+                                    : rt::Content::Instantiate(defaultRopeWrapper, &transform());
     return made.GetComponent<DefaultRopeWrapper>();
 }
 
