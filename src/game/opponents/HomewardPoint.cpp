@@ -4,29 +4,20 @@
 #include <array>
 #include <vector>
 
-#include "game/areas/AreaMesh.h"
-#include "game/core/Layers.h"
 #include "game/geometry/PolygonInsideChecker.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
-#include "platform/runtime/GameObject.h"
+#include "game/rope/CharacterAreaChecker.h"
+#include "platform/physics/RaycastHit.h"
 
 namespace Orvo::Entity::Character::States {
 
 namespace {
 /// How many of the nearest vertices are tried; each try tests up to four points against the whole outline.
 constexpr size_t kTries = 32;
-/// Length of the area ray, as the area checker casts it, world units.
-constexpr float kAreaRay = 2.0f;
 } // namespace
 
 bool CountsAsHome(rt::Vec3 p, const void* own) {
     rt::RaycastHit hit;
-    if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kAreaRay,
-                              Utility::Layers::Mask(Utility::Layers::areaMesh)))
-        return false;
-    const AreaMesh* under = hit.collider->gameObject().GetComponent<AreaMesh>();
-    return under && under->areaCreator.Get() == own;
+    return CharacterAreaChecker::OwnAreaFirstBelow(p, static_cast<const CharacterAreaCreator*>(own), hit);
 }
 
 std::optional<rt::Vec3> HomewardPoint(std::span<const rt::Vec3> outline, rt::Vec3 from, float depth,

@@ -53,14 +53,19 @@ void CharacterAreaChecker::FixedUpdate() {
     };
     rt::PhysicsWorld& physics = gameObject().engine().Get<rt::PhysicsWorld>();
     if (!physics.RaycastAny(transform().position(), rt::Vec3::Down(), kRayLength, mask, ownArea)) return;
+    // Another character's area nearer the ray counts neither as leaving nor as entering.
     rt::RaycastHit hit;
-    if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), hit, kRayLength, mask)) {
-        const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
-        // Another character's area counts neither as leaving nor as entering.
-        if (!area || !area->areaCreator || area->areaCreator.Get() != areaCreator.Get()) return;
-        isInside_ = true;
-        OnInsideArea.Raise(hit.point, true);
-    }
+    if (!OwnAreaFirstBelow(transform().position(), own, hit)) return;
+    isInside_ = true;
+    OnInsideArea.Raise(hit.point, true);
+}
+
+bool CharacterAreaChecker::OwnAreaFirstBelow(rt::Vec3 p, const CharacterAreaCreator* own,
+                                             rt::RaycastHit& hit) {
+    if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kRayLength, Layers::Mask(Layers::areaMesh)))
+        return false;
+    const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
+    return area && area->areaCreator && area->areaCreator.Get() == own;
 }
 
 RT_REGISTER_COMPONENT_PLAIN(CharacterAreaChecker);

@@ -7,6 +7,10 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
 
+namespace rt {
+struct RaycastHit;
+}
+
 namespace Orvo {
 
 class CharacterAreaCreator;
@@ -24,6 +28,10 @@ public:
     bool canCheck = false;
 
     bool isInside() const { return isInside_; }
+
+    /// Whether the check's downward ray from `p` meets the area of `own` first (not another character's area
+    /// lying over it, nor a gap in its triangles): how a character outside comes home. `hit` is that hit.
+    static bool OwnAreaFirstBelow(rt::Vec3 p, const CharacterAreaCreator* own, rt::RaycastHit& hit);
 
     void Awake() override;
     void Start() override;
