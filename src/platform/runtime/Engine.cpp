@@ -229,6 +229,7 @@ GameObject& Engine::Copy(const GameObject& original, Transform* parent, bool act
     map.pairs.reserve(32);
     made.reserve(8);
     GameObject& root = CloneTree(original, parent, map, made, active);
+    map.Seal();
     for (GameObject* o : made)
         for (auto& c : o->components_)
             c->RemapReferences(map);
