@@ -91,6 +91,10 @@ public:
     GameObject& Instantiate(const GameObject& original, Transform* parent, bool active);
     /// Keeps a root object through scene loads.
     void DontDestroyOnLoad(GameObject& object);
+    /// Takes a root hierarchy made in the open build, none of it awoken, out of the scene for good: it is
+    /// never awoken, started, found or destroyed by a scene load, and serves only as the original of copies
+    /// (Instantiate) until the engine ends.
+    void KeepAsPrototype(GameObject& root);
 
     /// While a content build is open, new components are not awoken; closing the outermost build awakes and
     /// enables everything it made, object by object in creation order.
@@ -196,7 +200,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<std::type_index> subsystemOrder_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_; ///< creation order
+    std::vector<std::unique_ptr<GameObject>> prototypes_; ///< see KeepAsPrototype
+    std::vector<Component*> components_;                  ///< creation order
     PhaseList fixedUpdates_, updates_, lateUpdates_;
     uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingStart_;
