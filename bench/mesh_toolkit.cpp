@@ -88,13 +88,14 @@ BENCHMARK(TriangulateLiteral)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(
 BENCHMARK(TriangulateFast)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TriangulateFastFresh)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-void PointInPolygonLiteral(benchmark::State& state) {
+template <bool Literal> void PointInPolygonSum(benchmark::State& state) {
     const std::vector<Vec2>& outline = Outline(int(state.range(0)));
     const std::vector<Vec2> samples = PostSamples(outline);
     for (auto _ : state) {
         int inside = 0;
         for (Vec2 p : samples)
-            inside += PolygonInsideChecker::PointInPolygon(outline, p.x, p.y);
+            inside += Literal ? PolygonInsideChecker::PointInPolygonLiteral(outline, p.x, p.y)
+                              : PolygonInsideChecker::PointInPolygon(outline, p.x, p.y);
         benchmark::DoNotOptimize(inside);
     }
 }
@@ -113,7 +114,16 @@ void PointInPolygonBatch(benchmark::State& state) {
     }
     state.counters["angle_sums"] = double(fallbacks);
 }
-BENCHMARK(PointInPolygonLiteral)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PointInPolygonSum<true>)
+    ->Name("PointInPolygonLiteral")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PointInPolygonSum<false>)
+    ->Name("PointInPolygonSum")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygonBatch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The geometry of one capture's rebuild: the flat mesh, its reversed copy, the slab and the solid extruded
