@@ -126,6 +126,17 @@ BENCHMARK(PointInPolygonSum<false>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygonBatch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
+// The edges of the triangulated outline, as the extrusion finds its outline edges.
+template <bool Literal> void BuildEdges(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    const std::vector<int> triangles = Triangulator::Triangulate(outline);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Literal ? MeshExtrusion::BuildEdgesLiteral(int(outline.size()), triangles)
+                                         : MeshExtrusion::BuildEdges(int(outline.size()), triangles));
+}
+BENCHMARK(BuildEdges<true>)->Name("BuildEdgesLiteral")->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildEdges<false>)->Name("BuildEdges")->Arg(3000)->Unit(benchmark::kMillisecond);
+
 // The geometry of one capture's rebuild: the flat mesh, its reversed copy, the slab and the solid extruded
 // from it and their reversed copies, and the area measured.
 template <bool Literal> void AreaRebuild(benchmark::State& state) {
