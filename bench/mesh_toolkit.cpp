@@ -125,6 +125,16 @@ BENCHMARK(PointInPolygonSum<false>)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygonBatch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+// The bands alone, as every capture builds them for its new outline.
+void PointInPolygonBatchBuild(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    PolygonInsideBatch batch;
+    for (auto _ : state) {
+        batch.Prepare(outline);
+        benchmark::DoNotOptimize(batch.PointInPolygon(-1e6f, -1e6f)); // outside the bounds: no test
+    }
+}
+BENCHMARK(PointInPolygonBatchBuild)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The edges of the triangulated outline, as the extrusion finds its outline edges.
 template <bool Literal> void BuildEdges(benchmark::State& state) {
