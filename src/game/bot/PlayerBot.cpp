@@ -15,6 +15,7 @@
 #include "game/posts/RopeWrapperBase.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -70,6 +71,11 @@ constexpr float kSettle = 1.0f;
 constexpr int kSettleFrames = 30;
 /// Return points checked against the game's own inside test per frame.
 constexpr size_t kChecksPerFrame = 4;
+
+/// Grows whenever anything the home test's ray can meet changes.
+uint64_t AreasRevision(rt::Engine& engine) {
+    return engine.Get<rt::PhysicsWorld>().QueryRevision(CharacterAreaChecker::kAreaLayers);
+}
 } // namespace
 
 void PlayerBot::Look(rt::Engine& engine) {
@@ -150,9 +156,12 @@ void PlayerBot::RefreshOutline() {
         for (size_t i = 0; i < n; i += step)
             inward_.push_back(outline_[i]);
     home_.assign(inward_.size(), 0);
+    checkedRevision_.assign(inward_.size(), 0);
+    checkedHeight_.assign(inward_.size(), 0);
     homeCount_ = 0;
+    const uint64_t revision = AreasRevision(player_->gameObject().engine());
     for (size_t i = 0; i < inward_.size(); ++i)
-        if (HomeAt(inward_[i])) home_[i] = 1, ++homeCount_;
+        CheckReturnPoint(i, revision);
     nextCheck_ = 0;
 }
 
@@ -167,13 +176,23 @@ float PlayerBot::NearestReturnPoint(Vec2 p, Vec2& nearest) const {
     return std::sqrt(best);
 }
 
-void PlayerBot::CheckReturnPoints() {
+void PlayerBot::CheckReturnPoint(size_t i, uint64_t areasRevision) {
+    checkedRevision_[i] = areasRevision;
+    checkedHeight_[i] = height_;
+    const bool home = HomeAt(inward_[i]);
+    if (home == bool(home_[i])) return;
+    home_[i] = home;
+    home ? ++homeCount_ : --homeCount_;
+}
+
+void PlayerBot::CheckReturnPoints(rt::Engine& engine) {
+    if (inward_.empty()) return;
+    const uint64_t revision = AreasRevision(engine);
     for (size_t k = 0; k < kChecksPerFrame && k < inward_.size(); ++k, ++nextCheck_) {
         const size_t i = nextCheck_ % inward_.size();
-        const bool home = HomeAt(inward_[i]);
-        if (home == bool(home_[i])) continue;
-        home_[i] = home;
-        home ? ++homeCount_ : --homeCount_;
+        // Its ray meets what it met at its last check: the answer stands.
+        if (checkedRevision_[i] == revision && checkedHeight_[i] == height_) continue;
+        CheckReturnPoint(i, revision);
     }
 }
 
@@ -398,7 +417,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     Look(engine);
     RefreshOutline();
-    CheckReturnPoints();
+    CheckReturnPoints(engine);
     if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true, settleFrames_ = 0;
     // Back home after a trip out: the rope has closed; plan afresh.

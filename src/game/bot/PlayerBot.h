@@ -54,7 +54,9 @@ private:
     /// not another character's area lying over it, nor a gap the triangles leave.
     bool HomeAt(rt::Vec2 p) const;
     /// Checks a few return points a frame, so that points under an opponent's area drop out.
-    void CheckReturnPoints();
+    void CheckReturnPoints(rt::Engine& engine);
+    /// The home test of return point i, noted with what it depends on besides the point.
+    void CheckReturnPoint(size_t i, uint64_t areasRevision);
     /// The return points to use: those the game counts as home, or all when none is known to be.
     bool Usable(size_t i) const { return homeCount_ == 0 || home_[i]; }
     /// The usable return point nearest to `p` and its distance (infinite when there is none).
@@ -90,6 +92,10 @@ private:
     std::vector<rt::Vec2> normals_;
     std::vector<rt::Vec2> inward_;
     std::vector<uint8_t> home_; ///< per return point: the game counts it as home, as last checked
+    /// Per return point: the areas' query revision and the height of its last check, which gives the same
+    /// answer again while both stand still.
+    std::vector<uint64_t> checkedRevision_;
+    std::vector<float> checkedHeight_;
     size_t homeCount_ = 0;
     size_t nextCheck_ = 0;
     float height_ = 0; ///< the player's height, where its area ray starts

@@ -109,6 +109,7 @@ void Engine::MarkDestroyedTree(GameObject& o) {
 void Engine::Destroy(GameObject& object) {
     if (!object.IsAlive() || object.destroyQueued_) return;
     object.destroyQueued_ = true;
+    ++destroyMarks_;
     MarkDestroyedTree(object);
     destroyQueue_.push_back(&object);
 }
@@ -120,6 +121,7 @@ void Engine::Destroy(Component& component) {
     }
     if (!component.IsAlive() || component.destroyQueued_) return;
     component.destroyQueued_ = true;
+    ++destroyMarks_;
     component.MarkDestroyed();
     UpdatePhases(component);
     componentDestroyQueue_.push_back(&component);

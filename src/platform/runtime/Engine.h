@@ -74,6 +74,9 @@ public:
     /// OnDisable and OnDestroy.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
+    /// Grows with every Destroy that marks something: whoever keeps results that depend on live objects
+    /// can tell when one may have gone.
+    uint64_t destroyMarks() const { return destroyMarks_; }
     /// Copies a live hierarchy with its components; references inside it point at the copy.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
     /// The same with the copy's root active or inactive as `active` says, whatever the original's is: an
@@ -207,6 +210,7 @@ private:
     int sceneLoads_ = 0;
     Engine* previous_ = nullptr;
     uint64_t seed_ = 1;
+    uint64_t destroyMarks_ = 0;
 };
 
 } // namespace rt

@@ -27,6 +27,12 @@ void GameObject::RefreshActiveInHierarchy() {
         child->gameObject().RefreshActiveInHierarchy();
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (TransformWatcher* w = transform().watcher()) w->LayerChanged(transform());
+}
+
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     bool was = activeInHierarchy();
