@@ -125,6 +125,27 @@ BENCHMARK(PointInPolygonSum<false>)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygonBatch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+// The bands alone, as every capture builds them for its new outline.
+void PointInPolygonBatchBuild(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    PolygonInsideBatch batch;
+    for (auto _ : state) {
+        batch.Prepare(outline);
+        benchmark::DoNotOptimize(batch.PointInPolygon(-1e6f, -1e6f)); // outside the bounds: no test
+    }
+}
+BENCHMARK(PointInPolygonBatchBuild)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The edges of the triangulated outline, as the extrusion finds its outline edges.
+template <bool Literal> void BuildEdges(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    const std::vector<int> triangles = Triangulator::Triangulate(outline);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Literal ? MeshExtrusion::BuildEdgesLiteral(int(outline.size()), triangles)
+                                         : MeshExtrusion::BuildEdges(int(outline.size()), triangles));
+}
+BENCHMARK(BuildEdges<true>)->Name("BuildEdgesLiteral")->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildEdges<false>)->Name("BuildEdges")->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The geometry of one capture's rebuild: the flat mesh, its reversed copy, the slab and the solid extruded
 // from it and their reversed copies, and the area measured.
