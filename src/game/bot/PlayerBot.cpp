@@ -72,6 +72,14 @@ constexpr int kSettleFrames = 30;
 /// Return points checked against the game's own inside test per frame.
 constexpr size_t kChecksPerFrame = 4;
 
+/// `ref` while it holds a live component; otherwise `on`'s first component of that type, kept in `ref`. A
+/// component is only ever added after the others, so a live one found first stays the first.
+template <class T> T* Kept(rt::Ref<T>& ref, const rt::Component& on) {
+    if (T* t = ref.Get()) return t;
+    ref = on.GetComponent<T>();
+    return ref.Get();
+}
+
 /// Grows whenever anything the home test's ray can meet changes.
 uint64_t AreasRevision(rt::Engine& engine) {
     return engine.Get<rt::PhysicsWorld>().QueryRevision(CharacterAreaChecker::kAreaLayers);
@@ -84,8 +92,8 @@ void PlayerBot::Look(rt::Engine& engine) {
     inside_ = checker_->isInside();
 
     outline_.clear();
-    if (auto* filter = player_->areaMesh ? player_->areaMesh->GetComponent<rt::MeshFilter>() : nullptr;
-        filter && filter->sharedMesh)
+    if (filterOf_.Get() != player_->areaMesh.Get()) filterOf_ = player_->areaMesh, filter_ = nullptr;
+    if (auto* filter = filterOf_ ? Kept(filter_, *filterOf_) : nullptr; filter && filter->sharedMesh)
         for (const rt::Vec3& v : filter->sharedMesh->vertices)
             outline_.push_back(Flat(v));
 
@@ -107,24 +115,35 @@ void PlayerBot::Look(rt::Engine& engine) {
         left -= len;
     }
 
-    rivals_.clear();
     RaceManager* race = RaceManager::Instance();
-    if (!race) return;
-    for (const auto& c : race->characters) {
-        if (!c || c->GetComponent<CharacterAreaCreator>() == player_.Get()) continue;
-        Rival r;
+    if (!race) {
+        rivals_.clear();
+        return;
+    }
+    // Each rival's vector is kept from frame to frame, and so are the components looked up on it.
+    if (parts_.size() < race->characters.size()) parts_.resize(race->characters.size());
+    size_t count = 0;
+    for (size_t k = 0; k < race->characters.size(); ++k) {
+        CharacterWinLoseHandler* c = race->characters[k].Get();
+        if (!c) continue;
+        CharacterParts& parts = parts_[k];
+        if (parts.of.Get() != c) parts = {c, nullptr, nullptr, nullptr};
+        if (Kept(parts.creator, *c) == player_.Get()) continue;
+        if (count == rivals_.size()) rivals_.emplace_back();
+        Rival& r = rivals_[count++];
+        r.rope.clear();
         const rt::Transform& t = c->transform();
         r.heading = Normalised(Flat(t.forward()));
         r.head = Flat(t.position()) + r.heading * 0.5f;
-        auto* checker = c->GetComponent<CharacterAreaChecker>();
-        auto* line = c->GetComponent<CharacterLineHandler>();
+        auto* checker = Kept(parts.checker, *c);
+        auto* line = Kept(parts.line, *c);
         if (checker && !checker->isInside() && line && line->enabled()) {
             for (const RopePointPtr& p : line->ropePoints)
                 r.rope.push_back(Flat(p->pos));
             if (!r.rope.empty()) r.rope.push_back(Flat(t.position()));
         }
-        rivals_.push_back(std::move(r));
     }
+    rivals_.resize(count);
     (void)engine;
 }
 

@@ -17,12 +17,15 @@
 namespace rt {
 class Engine;
 class Joystick;
+class MeshFilter;
 } // namespace rt
 
 namespace Orvo {
 
+class AreaMesh;
 class CharacterAreaCreator;
 class CharacterAreaChecker;
+class CharacterWinLoseHandler;
 class CharacterLineHandler;
 
 class PlayerBot {
@@ -40,6 +43,14 @@ private:
         rt::Vec2 head;              ///< where its rope sensor is
         rt::Vec2 heading;           ///< unit direction it faces
         std::vector<rt::Vec2> rope; ///< its rope from the anchor to the character, empty while home
+    };
+
+    /// The components of a character in the race the bot reads every frame, looked up once.
+    struct CharacterParts {
+        rt::Ref<CharacterWinLoseHandler> of;
+        rt::Ref<CharacterAreaCreator> creator;
+        rt::Ref<CharacterAreaChecker> checker;
+        rt::Ref<CharacterLineHandler> line;
     };
 
     void Look(rt::Engine& engine);
@@ -84,6 +95,9 @@ private:
     std::vector<rt::Vec2> rope_;    ///< the own rope, anchor to player; empty while home
     std::vector<rt::Vec2> ropeFar_; ///< the own rope without the stretch its end box covers
     std::vector<Rival> rivals_;
+    std::vector<CharacterParts> parts_; ///< by place in the race's list
+    rt::Ref<AreaMesh> filterOf_;        ///< the own area whose mesh filter `filter_` is
+    rt::Ref<rt::MeshFilter> filter_;
     rt::Vec2 at_{};
     bool inside_ = true;
 

@@ -288,6 +288,10 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 void PhysicsWorld::Sync() {
+    // Meshes are edited in place without telling their colliders: the mesh colliders are looked at only
+    // when some mesh changed since the last look.
+    const bool meshesEdited = Mesh::EditCount() != meshEditsSeen_;
+    meshEditsSeen_ = Mesh::EditCount();
     if (!moved_.empty()) {
         // What may have changed: colliders on moved transforms, those whose shape changed, the meshes; taken
         // in registration order, as a scan of all of them would.
@@ -299,7 +303,7 @@ void PhysicsWorld::Sync() {
         }
         moved_.clear();
         toRefresh_.insert(toRefresh_.end(), dirty_.begin(), dirty_.end());
-        toRefresh_.insert(toRefresh_.end(), meshColliders_.begin(), meshColliders_.end());
+        if (meshesEdited) toRefresh_.insert(toRefresh_.end(), meshColliders_.begin(), meshColliders_.end());
         std::sort(toRefresh_.begin(), toRefresh_.end(),
                   [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
         toRefresh_.erase(std::unique(toRefresh_.begin(), toRefresh_.end()), toRefresh_.end());
@@ -308,8 +312,9 @@ void PhysicsWorld::Sync() {
     } else {
         for (Collider* c : dirty_)
             if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
-        for (Collider* c : meshColliders_)
-            if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
+        if (meshesEdited)
+            for (Collider* c : meshColliders_)
+                if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
     }
     for (Collider* c : dirty_)
         c->dirtyQueued_ = false;

@@ -150,6 +150,7 @@ private:
     uint64_t revision_ = 0;
     uint64_t layerRevision_[32] = {};
     uint64_t destroyMarksSeen_ = 0;
+    uint64_t meshEditsSeen_ = ~0ull;
     /// The start of a ray query: the world brought up to date, the unit direction in `d`; false when the
     /// query can meet nothing (no direction, no reach).
     bool StartRay(Vec3 dir, float maxDistance, Vec3& d);

@@ -193,6 +193,11 @@ private:
     PhaseList fixedUpdates_, updates_, lateUpdates_;
     uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingStart_;
+    /// Grows whenever a component waiting to start may have become ready: it was added, awoken, enabled,
+    /// or its object's activity changed. RunStarts looks through the waiting ones only when it grew.
+    uint64_t startReadiness_ = 0;
+    uint64_t startsLookedAt_ = ~0ull;
+    std::vector<Component*> startBatch_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> built_; ///< made, or given components, during the open build

@@ -450,6 +450,10 @@ TEST(MeshCollider, FollowsReplacedAndEditedMeshes) {
     mesh->Touch();
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
     ASSERT_TRUE(Physics::Raycast({45, 5, 0}, {0, -1, 0}, hit));
+    // Assigned over as a whole, with no Touch: the collider follows too.
+    *mesh = *TestWorld::Quad(1);
+    EXPECT_FALSE(Physics::Raycast({45, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit));
     m.SetSharedMesh(nullptr);
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
 }
