@@ -253,7 +253,7 @@ float PlayerBot::MeasuredArea(std::span<const Vec2> outline) {
 }
 
 bool PlayerBot::Clear(Vec2 from, Vec2 to) const {
-    return ropeFar_.size() < 2 || SegmentPolyline(from, to, ropeFar_) >= kClearance;
+    return SegmentClearOf(from, to, ropeFar_, kClearance);
 }
 
 bool PlayerBot::InDanger() const {
