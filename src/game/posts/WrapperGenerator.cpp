@@ -1,10 +1,8 @@
 #include "game/posts/WrapperGenerator.h"
 
-#include <optional>
 #include <string>
 
 #include "game/core/SaveSystem.h"
-#include "platform/assets/PreparedTemplate.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Random.h"
@@ -41,11 +39,8 @@ void WrapperGenerator::GenerateWrappers() {
     WrapperOrderPtr layout = ChooseOrder(level, r);
     if (!layout) return;
     std::vector<rt::Vec3> positions = layout->GetOrder(transform().position(), xMinMax, zMinMax);
-    // The template is read once; every post is a copy of one built from it.
-    std::optional<rt::PreparedTemplate> prepared;
-    if (defaultRopeWrapper && !positions.empty()) prepared.emplace(defaultRopeWrapper, &transform());
     for (size_t i = 0; i < positions.size(); ++i) {
-        DefaultRopeWrapper* post = InstantiateWrapper(prepared ? &*prepared : nullptr);
+        DefaultRopeWrapper* post = InstantiateWrapper();
         if (!post) break;
         post->transform().SetPosition(positions[i]);
         post->gameObject().SetName(std::to_string(i));
@@ -53,11 +48,10 @@ void WrapperGenerator::GenerateWrappers() {
     OnWrappersGenerated.Raise(layout);
 }
 
-DefaultRopeWrapper* WrapperGenerator::InstantiateWrapper(rt::PreparedTemplate* prepared) {
+DefaultRopeWrapper* WrapperGenerator::InstantiateWrapper() {
     if (!defaultRopeWrapper) return nullptr;
-    rt::GameObject& made = prepared ? prepared->Instantiate(&transform())
-                                    : rt::Content::Instantiate(defaultRopeWrapper, &transform());
-    return made.GetComponent<DefaultRopeWrapper>();
+    // A copy of the template's prototype, which the content store keeps from the level's first build on.
+    return rt::Content::Instantiate(defaultRopeWrapper, &transform()).GetComponent<DefaultRopeWrapper>();
 }
 
 RT_REGISTER_COMPONENT(WrapperGenerator, [](rt::ContentReader& r, WrapperGenerator& c) {

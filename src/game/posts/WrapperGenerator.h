@@ -10,10 +10,6 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 
-namespace rt {
-class PreparedTemplate;
-}
-
 namespace Orvo::Entity::Managers {
 
 class WrapperGenerator : public rt::Component {
@@ -34,9 +30,8 @@ public:
     void Start() override;
     /// Places the posts of the layout for the saved level and raises OnWrappersGenerated.
     void GenerateWrappers();
-    /// One post from the template, as a child of the generator, not yet placed or named; copied from
-    /// `prepared` (the same template, read once) when given.
-    DefaultRopeWrapper* InstantiateWrapper(rt::PreparedTemplate* prepared = nullptr);
+    /// One post from the template, as a child of the generator, not yet placed or named.
+    DefaultRopeWrapper* InstantiateWrapper();
 
     /// The layout for saved level counter `level` (from 0); `r` in [0, 1] picks between the two special
     /// layouts of a row (below 0.5 the lower index). Null when the lists are too short.

@@ -79,10 +79,6 @@ public:
     GameObject& Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
                             Transform* parent = nullptr);
 
-    /// Builds a template as Instantiate does, then switches its root off before anything is awoken, so
-    /// nothing of it runs; `active` tells whether the template itself leaves its root on.
-    GameObject& BuildInactive(const TemplatePtr& tpl, Transform* parent, bool& active);
-
     Engine& engine() { return engine_; }
 
 private:
@@ -93,7 +89,8 @@ private:
     std::unique_ptr<ObjectBuilder> builder_;
     std::map<std::string, TemplatePtr> templates_;
     std::set<std::string> checked_; ///< ids of the templates CheckTemplate has built
-    std::map<const Template*, const GameObject*> prototypes_; ///< owned by the engine
+    /// Kept prototypes by template (a few per game; owned by the engine).
+    std::vector<std::pair<const Template*, const GameObject*>> prototypes_;
     std::map<std::string, std::shared_ptr<ConfigAsset>> assets_;
     std::map<std::string, MaterialPtr> materials_;
     std::map<std::string, TexturePtr> textures_;

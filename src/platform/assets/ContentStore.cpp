@@ -111,7 +111,7 @@ TemplatePtr ContentStore::LoadTemplate(const std::string& id) {
 void ContentStore::CheckTemplate(const TemplatePtr& tpl) {
     if (!tpl || !checked_.insert(tpl->id).second) return; // marked first: a template may name itself
     try {
-        if (const GameObject* kept = builder_->TrialBuild(*tpl)) prototypes_[tpl.get()] = kept;
+        if (const GameObject* kept = builder_->TrialBuild(*tpl)) prototypes_.emplace_back(tpl.get(), kept);
     } catch (...) {
         // A failed check is forgotten, so the next use checks again and reports the error itself.
         checked_.erase(tpl->id);
@@ -159,41 +159,29 @@ TexturePtr ContentStore::LoadTexture(const std::string& id) {
 }
 
 const GameObject* ContentStore::PrototypeOf(const TemplatePtr& tpl) const {
-    auto it = prototypes_.find(tpl.get());
-    return it == prototypes_.end() ? nullptr : it->second;
+    for (const auto& [of, kept] : prototypes_)
+        if (of == tpl.get()) return kept;
+    return nullptr;
 }
 
 GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Transform* parent) {
-    if (const GameObject* kept = PrototypeOf(tpl)) return engine_.Instantiate(*kept, parent);
     GameObject* made = nullptr;
-    builder_->WithBuild([&] { made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, ""); });
+    const GameObject* kept = PrototypeOf(tpl);
+    builder_->WithBuild([&] {
+        made = kept ? &engine_.Instantiate(*kept, parent)
+                    : &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
+    });
     return *made;
 }
 
 GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
                                       Transform* parent) {
-    if (const GameObject* kept = PrototypeOf(tpl)) {
-        // Placed inside a build of its own, before anything of the copy is awoken.
-        engine_.BeginBuild();
-        GameObject& made = engine_.Instantiate(*kept, parent);
-        made.transform().SetPositionAndRotation(position, rotation);
-        engine_.EndBuild();
-        return made;
-    }
     GameObject* made = nullptr;
+    const GameObject* kept = PrototypeOf(tpl);
     builder_->WithBuild([&] {
-        made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
+        made = kept ? &engine_.Instantiate(*kept, parent)
+                    : &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
         made->transform().SetPositionAndRotation(position, rotation);
-    });
-    return *made;
-}
-
-GameObject& ContentStore::BuildInactive(const TemplatePtr& tpl, Transform* parent, bool& active) {
-    GameObject* made = nullptr;
-    builder_->WithBuild([&] {
-        made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
-        active = made->activeSelf();
-        made->SetActive(false);
     });
     return *made;
 }

@@ -361,11 +361,9 @@ void JsonReader::Defer(const std::string& p, const json& v, std::function<void(s
             found = t ? &t->gameObject() : nullptr;
         }
         if (trial) {
-            if (!found) {
-                trial->unresolved = true;
-                return; // the copy finds it in the scene it is placed in
-            }
-            trial->targets.push_back(found);
+            // Only a path down from the owner stays inside the template wherever its copy is placed.
+            if (!found || target[0] == '/' || target.find("..") != std::string::npos) trial->outside = true;
+            if (!found) return; // the copy finds it in the scene it is placed in
         }
         if (!found) throw ContentError(file, p, "dangling reference to object '" + target + "'");
         try {

@@ -82,11 +82,7 @@ GameObject* ObjectBuilder::TrialBuild(const Template& tpl) {
         ctx.fixups[i]();
     for (size_t i = 0; i < ctx.after.size(); ++i)
         ctx.after[i]();
-    const bool inside = std::all_of(ctx.targets.begin(), ctx.targets.end(), [&root](const GameObject* o) {
-        return o->transform().IsChildOf(root.transform());
-    });
-    if (ctx.unresolved || !inside || !root.IsAlive() || root.transform().parent() || !CopiesItself(root))
-        return nullptr;
+    if (ctx.outside || !root.IsAlive() || root.transform().parent() || !CopiesItself(root)) return nullptr;
     // Out of the scene, so the scope's clean-up no longer sees it among the roots.
     engine.KeepAsPrototype(root);
     return &root;

@@ -21,10 +21,8 @@ struct BuildContext {
     std::vector<std::function<void()>> after;
     /// A trial build (ObjectBuilder::TrialBuild): references it cannot resolve are left unset.
     bool trial = false;
-    /// In a trial: a reference was left unset.
-    bool unresolved = false;
-    /// In a trial: the objects its references point at.
-    std::vector<const GameObject*> targets;
+    /// In a trial: a reference was left unset, or may point outside the template.
+    bool outside = false;
 };
 
 /// True when every component of the hierarchy copies itself (see Component::Clone; the transform is made

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 
 #include "platform/runtime/GamePause.h"
 
@@ -138,27 +137,20 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 void Engine::KeepAsPrototype(GameObject& root) {
     assert(!root.transform().parent());
-    std::vector<const GameObject*> tree;
-    auto collect = [&tree](auto&& self, const GameObject& o) -> void {
-        assert(std::none_of(o.components_.begin(), o.components_.end(), [](auto& c) { return c->awoken_; }));
-        tree.push_back(&o);
+    auto mark = [](auto&& self, GameObject& o) -> void {
+        o.prototype_ = true;
+        o.inBuild_ = false;
         for (const Transform* child : o.transform().children())
             self(self, child->gameObject());
     };
-    collect(collect, root);
-    std::sort(tree.begin(), tree.end());
-    auto in = [&tree](const GameObject* o) { return std::binary_search(tree.begin(), tree.end(), o); };
-    std::erase_if(components_, [&in](const Component* c) { return in(c->gameObject_); });
-    std::erase_if(pendingStart_, [&in](const Component* c) { return in(c->gameObject_); });
-    std::erase_if(built_, [&in](GameObject* o) {
-        if (!in(o)) return false;
-        o->inBuild_ = false;
-        return true;
-    });
-    auto kept =
-        std::stable_partition(objects_.begin(), objects_.end(), [&in](auto& o) { return !in(o.get()); });
-    std::move(kept, objects_.end(), std::back_inserter(prototypes_));
-    objects_.erase(kept, objects_.end());
+    mark(mark, root);
+    auto kept = [](const Component* c) { return c->gameObject_->prototype_; };
+    std::erase_if(components_, kept);
+    std::erase_if(pendingStart_, kept);
+    std::erase_if(built_, [](const GameObject* o) { return o->prototype_; });
+    for (auto& o : objects_)
+        if (o->prototype_) prototypes_.push_back(std::move(o));
+    std::erase(objects_, nullptr);
 }
 
 void Engine::CallDisableAndDestroy(Component& c) {
@@ -260,7 +252,6 @@ GameObject& Engine::Copy(const GameObject& original, Transform* parent, bool act
     map.pairs.reserve(32);
     made.reserve(8);
     GameObject& root = CloneTree(original, parent, map, made, active);
-    map.Seal();
     for (GameObject* o : made)
         for (auto& c : o->components_)
             c->RemapReferences(map);

@@ -2,7 +2,6 @@
 // The run time's world: every scene object, the frame loop and its fixed order, scene loading by build index,
 // routines, time and the random source. One engine is current at a time (the app's, or a test's).
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,23 +20,16 @@ namespace rt {
 
 /// Maps originals to copies while a live hierarchy is copied.
 struct CloneMap {
-    /// Sorted by original once the copy is made (see Seal), so a large hierarchy's look-ups stay cheap.
     std::vector<std::pair<const Object*, Object*>> pairs;
-    /// The copy of `original`, or `original` itself when it lies outside the copied hierarchy.
+    /// The copy of `original`, or `original` itself when it lies outside the copied hierarchy. An unset
+    /// reference is answered at once: a large copy holds many.
     template <class T> T* Map(T* original) const {
         if (!original) return nullptr;
-        const Object* key = original;
-        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
-                                   [](const auto& p, const Object* k) { return std::less<>()(p.first, k); });
-        if (it != pairs.end() && it->first == key) return static_cast<T*>(it->second);
+        for (const auto& [from, to] : pairs)
+            if (from == original) return static_cast<T*>(to);
         return original;
     }
     template <class T> Ref<T> Map(const Ref<T>& original) const { return Ref<T>(Map(original.Get())); }
-    /// Sorts the pairs for Map; called once every copy is made, before references are remapped.
-    void Seal() {
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
-    }
 };
 
 /// Work the platform plugs into fixed places of the frame (see `Engine::Frame` for the whole order). Each

@@ -108,8 +108,9 @@ private:
     int scene_ = -1;
     bool survives_ = false;
     bool destroyQueued_ = false;
-    bool inBuild_ = false;  ///< listed to be awoken when the open build closes
-    bool tornDown_ = false; ///< OnDisable / OnDestroy done; freed at the end of this teardown pass
+    bool inBuild_ = false;   ///< listed to be awoken when the open build closes
+    bool tornDown_ = false;  ///< OnDisable / OnDestroy done; freed at the end of this teardown pass
+    bool prototype_ = false; ///< kept out of the scene as the original of copies (Engine::KeepAsPrototype)
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

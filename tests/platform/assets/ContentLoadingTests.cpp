@@ -9,7 +9,6 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Content.h"
-#include "platform/assets/PreparedTemplate.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Engine.h"
 
@@ -126,60 +125,6 @@ TEST(ContentLoading, FieldsReferencesAndTemplates) {
         rt::Content::Instantiate(holder->spawn, &engine.FindByPath("/Holder")->transform());
     EXPECT_EQ(copy.transform().parent(), &engine.FindByPath("/Holder")->transform());
     EXPECT_EQ(copy.GetComponent<Probe>()->target.Get(), copy.transform().Find("Tip"));
-}
-
-// Copies from a prepared template are what Content::Instantiate makes: awake once each, their references in
-// themselves, the template's own switch kept; the original is never awoken and goes with the preparation. A
-// template with a component that is not copied falls back to building from the file.
-TEST(ContentLoading, PreparedTemplateCopiesAreThoseOfTheTemplate) {
-    Folder f;
-    f.Write("templates/copied.json",
-            R"({"name": "Copied", "children": [{"name": "Tip", "position": [0, 2, 0]}],
-        "components": [{"type": "CopyProbe", "label": "L", "target": {"object": "Tip"}}]})");
-    f.Write("templates/off.json",
-            R"({"name": "Off", "active": false, "components": [{"type": "CopyProbe"}]})");
-    f.Write("templates/plain.json", R"({"name": "Plain", "children": [{"name": "Tip"}],
-        "components": [{"type": "Probe", "label": "P", "target": {"object": "Tip"}}]})");
-    rt::Engine engine;
-    auto& store = engine.Get<rt::ContentStore>();
-    store.SetRoot(f.root.string());
-    rt::GameObject& holder = engine.CreateObject("Holder");
-    holder.transform().SetPosition({1, 0, 0});
-
-    std::vector<rt::GameObject*> copies;
-    {
-        rt::PreparedTemplate prepared(store.LoadTemplate("copied"), &holder.transform());
-        ASSERT_EQ(holder.transform().childCount(), 1);
-        rt::GameObject& original = holder.transform().GetChild(0)->gameObject();
-        EXPECT_FALSE(original.activeSelf());
-        for (int i = 0; i < 3; ++i)
-            copies.push_back(&prepared.Instantiate(&holder.transform()));
-        EXPECT_EQ(original.GetComponent<CopyProbe>()->awakes, 0) << "the original never runs";
-    }
-    engine.Frame(1.0f / 60);
-    ASSERT_EQ(holder.transform().childCount(), 3) << "the original is gone";
-    for (rt::GameObject* c : copies) {
-        EXPECT_EQ(c->name(), "Copied");
-        EXPECT_TRUE(c->activeInHierarchy());
-        auto* probe = c->GetComponent<CopyProbe>();
-        ASSERT_TRUE(probe);
-        EXPECT_EQ(probe->awakes, 1);
-        EXPECT_EQ(probe->label, "L");
-        EXPECT_EQ(probe->target.Get(), c->transform().Find("Tip"));
-        EXPECT_EQ(probe->target->position(), rt::Vec3(1, 2, 0));
-    }
-
-    rt::PreparedTemplate off(store.LoadTemplate("off"), &holder.transform());
-    rt::GameObject& offCopy = off.Instantiate(&holder.transform());
-    EXPECT_FALSE(offCopy.activeSelf()) << "a template switched off gives copies switched off";
-    EXPECT_EQ(offCopy.GetComponent<CopyProbe>()->awakes, 0);
-
-    rt::PreparedTemplate plain(store.LoadTemplate("plain"), &holder.transform());
-    rt::GameObject& built = plain.Instantiate(&holder.transform());
-    auto* probe = built.GetComponent<Probe>();
-    ASSERT_TRUE(probe) << "built from the file";
-    EXPECT_EQ(probe->label, "P");
-    EXPECT_EQ(probe->target.Get(), built.transform().Find("Tip"));
 }
 
 TEST(ContentLoading, ErrorsNameTheFileAndThePath) {
@@ -364,9 +309,11 @@ TEST(ContentLoading, CheckedTemplatesAreCopiedFromAKeptPrototype) {
     f.Write("templates/outside.json", R"({"name": "Outside", "components": [
         {"type": "CopyProbe", "target": {"object": "/Holder"}}]})");
     f.Write("templates/plain.json", R"({"name": "Plain", "components": [{"type": "Probe"}]})");
+    f.Write("templates/off.json",
+            R"({"name": "Off", "active": false, "components": [{"type": "CopyProbe"}]})");
     f.Write("scenes/b.json", R"({"objects": [{"name": "Holder", "position": [0, 0, 5], "components": [
         {"type": "Probe", "spawn": {"template": "kept"}, "later": "outside"},
-        {"type": "Probe", "later": "plain"}]}]})");
+        {"type": "Probe", "spawn": {"template": "off"}, "later": "plain"}]}]})");
     std::vector<std::string> log;
     CopyProbe::awakeLog = &log;
     struct Reset {
@@ -429,6 +376,11 @@ TEST(ContentLoading, CheckedTemplatesAreCopiedFromAKeptPrototype) {
         EXPECT_EQ(placed.transform().position(), rt::Vec3(3, 0, 0));
         EXPECT_EQ(placed.GetComponent<CopyProbe>()->awakes, 1);
         log.clear();
+
+        rt::GameObject& off = store.Instantiate(store.LoadTemplate("off"), &holder);
+        EXPECT_TRUE(store.PrototypeOf(store.LoadTemplate("off")));
+        EXPECT_FALSE(off.activeSelf()) << "a template switched off gives copies switched off";
+        EXPECT_EQ(off.GetComponent<CopyProbe>()->awakes, 0);
 
         rt::GameObject& outside = rt::Content::Instantiate(store.LoadTemplate("outside"));
         EXPECT_EQ(outside.GetComponent<CopyProbe>()->target.Get(), &holder) << "built from the file";
