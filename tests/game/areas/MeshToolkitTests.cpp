@@ -216,6 +216,39 @@ TEST(MeshOperations, AddArbitraryVerticesWorkedCases) {
         EXPECT_FALSE(p.ExactlyEquals({4, 0, 2}));
 }
 
+// A rope that retraces the border passes exactly through outline points; the path keeps them and the
+// outline's notch at (2, 3) is not filled in. Unchanged: a path end that is the replaced stretch's end
+// vertex.
+TEST(MeshOperations, AddArbitraryVerticesKeepsRetracedPoints) {
+    const std::vector<Vec3> notched = {{0, 0, 0}, {0, 0, 4}, {2, 0, 3}, {4, 0, 4}, {4, 0, 0}};
+    const std::vector<Vec3> path = {{-0.1f, 0, 4.1f}, {2, 0, 3}, {4, 0, 4}, {6, 0, 4}, {6, 0, 0}, {4, 0, 0}};
+    const auto grown = MeshOperations::AddArbitraryVertices(notched, path);
+    ASSERT_TRUE(grown.has_value());
+    EXPECT_EQ(*grown, *MeshOperations::AddArbitraryVerticesLiteral(notched, path));
+    const std::vector<Vec3> expected = {{0, 0, 0}, {-0.1f, 0, 4.1f}, {2, 0, 3},
+                                        {4, 0, 4}, {6, 0, 4},        {6, 0, 0}};
+    ASSERT_EQ(grown->size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE((*grown)[i].ExactlyEquals(expected[i])) << i;
+}
+
+// A path from outside whose ends are nearest to neighbouring vertices in reverse order: one candidate is the
+// path alone, an open line far from the x axis. The area enclosed decides, so the square keeps its ground
+// and takes the bulge.
+TEST(MeshOperations, AddArbitraryVerticesKeepsAreaForOpenPath) {
+    const std::vector<Vec3> square = {{0, 0, 12}, {0, 0, 14}, {2, 0, 14}, {4, 0, 14},
+                                      {4, 0, 12}, {4, 0, 10}, {2, 0, 10}, {0, 0, 10}};
+    const std::vector<Vec3> path = {{6, 0, 12.5f}, {5, 0, 12.9f}, {4.1f, 0, 13.4f}};
+    const auto grown = MeshOperations::AddArbitraryVertices(square, path);
+    ASSERT_TRUE(grown.has_value());
+    const std::vector<Vec3> expected = {{0, 0, 12},       {0, 0, 14},    {2, 0, 14},
+                                        {4.1f, 0, 13.4f}, {5, 0, 12.9f}, {6, 0, 12.5f},
+                                        {4, 0, 10},       {2, 0, 10},    {0, 0, 10}};
+    ASSERT_EQ(grown->size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE((*grown)[i].ExactlyEquals(expected[i])) << i;
+}
+
 // Splicing by list insertions and look-ups and splicing by building the lists directly agree, over whole
 // growth histories of areas.
 TEST(MeshOperations, AddArbitraryVerticesMatchesInsertions) {
@@ -225,7 +258,7 @@ TEST(MeshOperations, AddArbitraryVerticesMatchesInsertions) {
             samples::HomeSquare({samples::Uniform(rng, -20, 20), 0, samples::Uniform(rng, -20, 20)});
         for (int k = 0; k < 30; ++k) {
             std::vector<Vec3> path = samples::WalkedLoop(rng, area);
-            // Repeats inside the path and points equal to outline points exercise the set difference;
+            // Repeats inside the path and points equal to outline points are kept where the path has them;
             // every other path is left with distinct points.
             if (path.size() > 4 && k % 2) path[2] = path[1], path[3] = area[size_t(k) % area.size()];
             const auto fast = MeshOperations::AddArbitraryVertices(area, path);
