@@ -88,13 +88,14 @@ BENCHMARK(TriangulateLiteral)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(
 BENCHMARK(TriangulateFast)->Arg(400)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(TriangulateFastFresh)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-void PointInPolygonLiteral(benchmark::State& state) {
+template <bool Literal> void PointInPolygonSum(benchmark::State& state) {
     const std::vector<Vec2>& outline = Outline(int(state.range(0)));
     const std::vector<Vec2> samples = PostSamples(outline);
     for (auto _ : state) {
         int inside = 0;
         for (Vec2 p : samples)
-            inside += PolygonInsideChecker::PointInPolygon(outline, p.x, p.y);
+            inside += Literal ? PolygonInsideChecker::PointInPolygonLiteral(outline, p.x, p.y)
+                              : PolygonInsideChecker::PointInPolygon(outline, p.x, p.y);
         benchmark::DoNotOptimize(inside);
     }
 }
@@ -113,8 +114,38 @@ void PointInPolygonBatch(benchmark::State& state) {
     }
     state.counters["angle_sums"] = double(fallbacks);
 }
-BENCHMARK(PointInPolygonLiteral)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PointInPolygonSum<true>)
+    ->Name("PointInPolygonLiteral")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PointInPolygonSum<false>)
+    ->Name("PointInPolygonSum")
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PointInPolygonBatch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+// The bands alone, as every capture builds them for its new outline.
+void PointInPolygonBatchBuild(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    PolygonInsideBatch batch;
+    for (auto _ : state) {
+        batch.Prepare(outline);
+        benchmark::DoNotOptimize(batch.PointInPolygon(-1e6f, -1e6f)); // outside the bounds: no test
+    }
+}
+BENCHMARK(PointInPolygonBatchBuild)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The edges of the triangulated outline, as the extrusion finds its outline edges.
+template <bool Literal> void BuildEdges(benchmark::State& state) {
+    const std::vector<Vec2>& outline = Outline(int(state.range(0)));
+    const std::vector<int> triangles = Triangulator::Triangulate(outline);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Literal ? MeshExtrusion::BuildEdgesLiteral(int(outline.size()), triangles)
+                                         : MeshExtrusion::BuildEdges(int(outline.size()), triangles));
+}
+BENCHMARK(BuildEdges<true>)->Name("BuildEdgesLiteral")->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildEdges<false>)->Name("BuildEdges")->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The geometry of one capture's rebuild: the flat mesh, its reversed copy, the slab and the solid extruded
 // from it and their reversed copies, and the area measured.

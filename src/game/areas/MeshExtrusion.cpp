@@ -95,74 +95,65 @@ std::vector<MeshExtrusion::Edge> MeshExtrusion::BuildEdges(int vertexCount,
     const size_t triangleCount = triangleArray.size() / 3;
     std::vector<Edge> edges;
     edges.reserve(triangleArray.size());
-    // The chain walk of the reference, per (low, high) vertex pair: edges made low index first, in the order
-    // made, and the earliest of them that may still be unpaired. An open-addressing table finds the pair.
-    constexpr uint32_t kNone = UINT32_MAX;
-    constexpr uint64_t kEmpty = UINT64_MAX;
-    // At most half full: one key per edge made low index first.
-    size_t lowFirst = 0;
-    for (size_t a = 0; a < triangleCount; ++a) {
-        if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
-        lowFirst += (triangleArray[3 * a + 2] < triangleArray[3 * a]) +
-                    (triangleArray[3 * a] < triangleArray[3 * a + 1]) +
-                    (triangleArray[3 * a + 1] < triangleArray[3 * a + 2]);
-    }
-    size_t capacity = 16;
-    while (capacity < 2 * lowFirst)
-        capacity *= 2;
-    std::vector<uint64_t> keys(capacity, kEmpty);
-    std::vector<uint32_t> cursor(capacity), tail(capacity);
-    std::vector<uint32_t> nextSame; // per edge made low index first, the next one with the same pair
-    nextSame.reserve(lowFirst);
-    auto slotOf = [&](uint64_t key) {
-        size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (capacity - 1);
-        while (keys[slot] != kEmpty && keys[slot] != key)
-            slot = (slot + 1) & (capacity - 1);
-        return slot;
-    };
-    auto key = [](int lo, int hi) { return (uint64_t(uint32_t(lo)) << 32) | uint32_t(hi); };
-
+    // The chain walk of the reference, with each vertex's chain (the edges made with it as the low end, in
+    // the order made) as one stretch of a flat list sorted by low end, each entry holding its high end.
+    // A stretch longer than kShort (a fan's centre) is sorted by high end, stably, and searched by halving.
+    const size_t n = size_t(std::max(vertexCount, 0));
+    std::vector<uint32_t> start(n + 1, 0);
     for (size_t a = 0; a < triangleCount; ++a) {
         if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
         int i1 = triangleArray[3 * a + 2];
         for (size_t b = 0; b < 3; ++b) {
             const int i2 = triangleArray[3 * a + b];
             if (i1 < i2) {
-                const uint32_t e = uint32_t(edges.size());
                 edges.push_back(MakeEdge(i1, i2, int(a)));
-                nextSame.push_back(kNone);
-                const uint64_t k = key(i1, i2);
-                const size_t slot = slotOf(k);
-                if (keys[slot] == kEmpty) {
-                    keys[slot] = k, cursor[slot] = e, tail[slot] = e;
-                } else {
-                    nextSame[tail[slot]] = e, tail[slot] = e;
-                }
+                ++start[size_t(i1) + 1];
             }
             i1 = i2;
         }
     }
+    for (size_t v = 0; v < n; ++v)
+        start[v + 1] += start[v];
+    struct Entry {
+        int high;
+        uint32_t edge;
+    };
+    std::vector<Entry> chains(edges.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t e = 0; e < edges.size(); ++e)
+            chains[fill[size_t(edges[e].vertexIndex[0])]++] = {edges[e].vertexIndex[1], uint32_t(e)};
+    }
+    constexpr uint32_t kShort = 16;
+    for (size_t v = 0; v < n; ++v)
+        if (start[v + 1] - start[v] > kShort)
+            std::stable_sort(chains.begin() + start[v], chains.begin() + start[v + 1],
+                             [](const Entry& x, const Entry& y) { return x.high < y.high; });
+    auto unpaired = [&](uint32_t e) { return edges[e].faceIndex[0] == edges[e].faceIndex[1]; };
+
     for (size_t a = 0; a < triangleCount; ++a) {
         if (!ValidTriangle(triangleArray, a, vertexCount)) continue;
         int i1 = triangleArray[3 * a + 2];
         for (size_t b = 0; b < 3; ++b) {
             const int i2 = triangleArray[3 * a + b];
             if (i1 > i2) {
-                const size_t slot = slotOf(key(i2, i1));
-                bool foundEdge = false;
-                if (keys[slot] != kEmpty) {
-                    // Paired edges never become unpaired again, so the cursor only moves on.
-                    uint32_t e = cursor[slot];
-                    while (e != kNone && edges[e].faceIndex[0] != edges[e].faceIndex[1])
-                        e = nextSame[e];
-                    if (e != kNone) {
-                        edges[e].faceIndex[1] = int(a);
-                        foundEdge = true;
-                        if (edges[e].faceIndex[0] != edges[e].faceIndex[1]) e = nextSame[e];
-                    }
-                    cursor[slot] = e;
+                // The first edge of i2's chain that runs to i1 and is still unpaired.
+                const Entry* k = chains.data() + start[size_t(i2)];
+                const Entry* end = chains.data() + start[size_t(i2) + 1];
+                if (end - k > std::ptrdiff_t(kShort)) {
+                    k = std::lower_bound(k, end, i1, [](const Entry& x, int h) { return x.high < h; });
+                    while (k != end && k->high == i1 && !unpaired(k->edge))
+                        ++k;
+                    if (k != end && k->high != i1) k = end;
+                } else {
+                    while (k != end && !(k->high == i1 && unpaired(k->edge)))
+                        ++k;
                 }
-                if (!foundEdge) edges.push_back(MakeEdge(i1, i2, int(a)));
+                if (k != end) {
+                    edges[k->edge].faceIndex[1] = int(a);
+                } else {
+                    edges.push_back(MakeEdge(i1, i2, int(a)));
+                }
             }
             i1 = i2;
         }

@@ -61,6 +61,13 @@ inline float SegmentPolyline(Vec2 a, Vec2 b, std::span<const Vec2> line) {
     return best;
 }
 
+/// Whether SegmentPolyline(a, b, line) >= clearance, stopping at the first segment nearer than that.
+inline bool SegmentClearOf(Vec2 a, Vec2 b, std::span<const Vec2> line, float clearance) {
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (SegmentSegment(a, b, line[i], line[i + 1]) < clearance) return false;
+    return true;
+}
+
 /// Distance between the point and the polyline (infinite when it is empty).
 inline float PointPolyline(Vec2 p, std::span<const Vec2> line) {
     if (line.size() == 1) return (p - line[0]).Magnitude();

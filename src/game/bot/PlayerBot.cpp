@@ -15,6 +15,7 @@
 #include "game/posts/RopeWrapperBase.h"
 #include "game/rope/CharacterAreaChecker.h"
 #include "game/rope/CharacterLineHandler.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -85,6 +86,19 @@ constexpr float kJustInside = 0.4f;
 constexpr int kMoveOnFrames = 240;
 /// The planned walk is followed in steps this long to see where the rope bends, world units.
 constexpr float kRopeStep = 0.25f;
+
+/// `ref` while it holds a live component; otherwise `on`'s first component of that type, kept in `ref`. A
+/// component is only ever added after the others, so a live one found first stays the first.
+template <class T> T* Kept(rt::Ref<T>& ref, const rt::Component& on) {
+    if (T* t = ref.Get()) return t;
+    ref = on.GetComponent<T>();
+    return ref.Get();
+}
+
+/// Grows whenever anything the home test's ray can meet changes.
+uint64_t AreasRevision(rt::Engine& engine) {
+    return engine.Get<rt::PhysicsWorld>().QueryRevision(CharacterAreaChecker::kAreaLayers);
+}
 } // namespace
 
 void PlayerBot::Look(rt::Engine& engine) {
@@ -93,8 +107,8 @@ void PlayerBot::Look(rt::Engine& engine) {
     inside_ = checker_->isInside();
 
     outline_.clear();
-    if (auto* filter = player_->areaMesh ? player_->areaMesh->GetComponent<rt::MeshFilter>() : nullptr;
-        filter && filter->sharedMesh)
+    if (filterOf_.Get() != player_->areaMesh.Get()) filterOf_ = player_->areaMesh, filter_ = nullptr;
+    if (auto* filter = filterOf_ ? Kept(filter_, *filterOf_) : nullptr; filter && filter->sharedMesh)
         for (const rt::Vec3& v : filter->sharedMesh->vertices)
             outline_.push_back(Flat(v));
 
@@ -116,24 +130,35 @@ void PlayerBot::Look(rt::Engine& engine) {
         left -= len;
     }
 
-    rivals_.clear();
     RaceManager* race = RaceManager::Instance();
-    if (!race) return;
-    for (const auto& c : race->characters) {
-        if (!c || c->GetComponent<CharacterAreaCreator>() == player_.Get()) continue;
-        Rival r;
+    if (!race) {
+        rivals_.clear();
+        return;
+    }
+    // Each rival's vector is kept from frame to frame, and so are the components looked up on it.
+    if (parts_.size() < race->characters.size()) parts_.resize(race->characters.size());
+    size_t count = 0;
+    for (size_t k = 0; k < race->characters.size(); ++k) {
+        CharacterWinLoseHandler* c = race->characters[k].Get();
+        if (!c) continue;
+        CharacterParts& parts = parts_[k];
+        if (parts.of.Get() != c) parts = {c, nullptr, nullptr, nullptr};
+        if (Kept(parts.creator, *c) == player_.Get()) continue;
+        if (count == rivals_.size()) rivals_.emplace_back();
+        Rival& r = rivals_[count++];
+        r.rope.clear();
         const rt::Transform& t = c->transform();
         r.heading = Normalised(Flat(t.forward()));
         r.head = Flat(t.position()) + r.heading * 0.5f;
-        auto* checker = c->GetComponent<CharacterAreaChecker>();
-        auto* line = c->GetComponent<CharacterLineHandler>();
+        auto* checker = Kept(parts.checker, *c);
+        auto* line = Kept(parts.line, *c);
         if (checker && !checker->isInside() && line && line->enabled()) {
             for (const RopePointPtr& p : line->ropePoints)
                 r.rope.push_back(Flat(p->pos));
             if (!r.rope.empty()) r.rope.push_back(Flat(t.position()));
         }
-        rivals_.push_back(std::move(r));
     }
+    rivals_.resize(count);
     (void)engine;
 }
 
@@ -165,9 +190,12 @@ void PlayerBot::RefreshOutline() {
         for (size_t i = 0; i < n; i += step)
             inward_.push_back(outline_[i]);
     home_.assign(inward_.size(), 0);
+    checkedRevision_.assign(inward_.size(), 0);
+    checkedHeight_.assign(inward_.size(), 0);
     homeCount_ = 0;
+    const uint64_t revision = AreasRevision(player_->gameObject().engine());
     for (size_t i = 0; i < inward_.size(); ++i)
-        if (HomeAt(inward_[i])) home_[i] = 1, ++homeCount_;
+        CheckReturnPoint(i, revision);
     nextCheck_ = 0;
 }
 
@@ -182,13 +210,23 @@ float PlayerBot::NearestReturnPoint(Vec2 p, Vec2& nearest) const {
     return std::sqrt(best);
 }
 
-void PlayerBot::CheckReturnPoints() {
+void PlayerBot::CheckReturnPoint(size_t i, uint64_t areasRevision) {
+    checkedRevision_[i] = areasRevision;
+    checkedHeight_[i] = height_;
+    const bool home = HomeAt(inward_[i]);
+    if (home == bool(home_[i])) return;
+    home_[i] = home;
+    home ? ++homeCount_ : --homeCount_;
+}
+
+void PlayerBot::CheckReturnPoints(rt::Engine& engine) {
+    if (inward_.empty()) return;
+    const uint64_t revision = AreasRevision(engine);
     for (size_t k = 0; k < kChecksPerFrame && k < inward_.size(); ++k, ++nextCheck_) {
         const size_t i = nextCheck_ % inward_.size();
-        const bool home = HomeAt(inward_[i]);
-        if (home == bool(home_[i])) continue;
-        home_[i] = home;
-        home ? ++homeCount_ : --homeCount_;
+        // Its ray meets what it met at its last check: the answer stands.
+        if (checkedRevision_[i] == revision && checkedHeight_[i] == height_) continue;
+        CheckReturnPoint(i, revision);
     }
 }
 
@@ -289,7 +327,7 @@ float PlayerBot::MeasuredArea(std::span<const Vec2> outline) {
 }
 
 bool PlayerBot::Clear(Vec2 from, Vec2 to) const {
-    return ropeFar_.size() < 2 || SegmentPolyline(from, to, ropeFar_) >= kClearance;
+    return SegmentClearOf(from, to, ropeFar_, kClearance);
 }
 
 bool PlayerBot::InDanger() const {
@@ -501,7 +539,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     Look(engine);
     RefreshOutline();
-    CheckReturnPoints();
+    CheckReturnPoints(engine);
     if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true, settleFrames_ = 0;
     if (inside_) awayFrames_ = 0;

@@ -19,12 +19,15 @@
 namespace rt {
 class Engine;
 class Joystick;
+class MeshFilter;
 } // namespace rt
 
 namespace Orvo {
 
+class AreaMesh;
 class CharacterAreaCreator;
 class CharacterAreaChecker;
+class CharacterWinLoseHandler;
 class CharacterLineHandler;
 class RopeWrapperBase;
 
@@ -43,6 +46,14 @@ private:
         rt::Vec2 head;              ///< where its rope sensor is
         rt::Vec2 heading;           ///< unit direction it faces
         std::vector<rt::Vec2> rope; ///< its rope from the anchor to the character, empty while home
+    };
+
+    /// The components of a character in the race the bot reads every frame, looked up once.
+    struct CharacterParts {
+        rt::Ref<CharacterWinLoseHandler> of;
+        rt::Ref<CharacterAreaCreator> creator;
+        rt::Ref<CharacterAreaChecker> checker;
+        rt::Ref<CharacterLineHandler> line;
     };
 
     void Look(rt::Engine& engine);
@@ -65,7 +76,9 @@ private:
     /// not another character's area lying over it, nor a gap the triangles leave.
     bool HomeAt(rt::Vec2 p) const;
     /// Checks a few return points a frame, so that points under an opponent's area drop out.
-    void CheckReturnPoints();
+    void CheckReturnPoints(rt::Engine& engine);
+    /// The home test of return point i, noted with what it depends on besides the point.
+    void CheckReturnPoint(size_t i, uint64_t areasRevision);
     /// The return points to use: those the game counts as home, or all when none is known to be.
     bool Usable(size_t i) const { return homeCount_ == 0 || home_[i]; }
     /// The usable return point nearest to `p` and its distance (infinite when there is none).
@@ -94,6 +107,9 @@ private:
     std::vector<rt::Vec2> rope_;    ///< the own rope, anchor to player; empty while home
     std::vector<rt::Vec2> ropeFar_; ///< the own rope without the stretch its end box covers
     std::vector<Rival> rivals_;
+    std::vector<CharacterParts> parts_; ///< by place in the race's list
+    rt::Ref<AreaMesh> filterOf_;        ///< the own area whose mesh filter `filter_` is
+    rt::Ref<rt::MeshFilter> filter_;
     rt::Vec2 at_{};
     bool inside_ = true;
 
@@ -102,6 +118,10 @@ private:
     std::vector<rt::Vec2> normals_;
     std::vector<rt::Vec2> inward_;
     std::vector<uint8_t> home_; ///< per return point: the game counts it as home, as last checked
+    /// Per return point: the areas' query revision and the height of its last check, which gives the same
+    /// answer again while both stand still.
+    std::vector<uint64_t> checkedRevision_;
+    std::vector<float> checkedHeight_;
     size_t homeCount_ = 0;
     size_t nextCheck_ = 0;
     float height_ = 0;                 ///< the player's height, where its area ray starts

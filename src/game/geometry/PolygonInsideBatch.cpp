@@ -64,9 +64,14 @@ void PolygonInsideBatch::Build(double yLo, double yHi) {
             maxRadius = std::max(maxRadius, reach);
             continue;
         }
-        double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
+        const double radius = kNearFraction * std::sqrt(dx * dx + dy * dy);
         maxRadius = std::max(maxRadius, radius);
-        edges_.push_back({a.x, a.y, c.x, c.y, radius * radius, 0, 0, 0, 0});
+        // The capsule's box, by the radius itself: its square, which the capsule test compares with, may
+        // be an ulp more, far inside the slack of the capsule's size. The box's sides are exact facts about
+        // the ray anyway (an edge wholly right of the point is crossed when it spans y).
+        const double ax = a.x, ay = a.y, cx = c.x, cy = c.y;
+        edges_.push_back({ax, ay, cx, cy, radius * radius, std::min(ax, cx) - radius,
+                          std::max(ax, cx) + radius, std::min(ay, cy) - radius, std::max(ay, cy) + radius});
     }
     minX_ -= maxRadius, maxX_ += maxRadius, minY_ -= maxRadius, maxY_ += maxRadius;
 
@@ -83,12 +88,8 @@ void PolygonInsideBatch::Build(double yLo, double yHi) {
     ranges_.resize(2 * kept);
     std::vector<int>& ranges = ranges_;
     for (size_t i = 0; i < kept; ++i) {
-        Edge& e = edges_[i];
-        const double radius = std::sqrt(e.nearSqr);
-        e.loX = std::min(e.ax, e.cx) - radius, e.hiX = std::max(e.ax, e.cx) + radius;
-        e.loY = std::min(e.ay, e.cy) - radius, e.hiY = std::max(e.ay, e.cy) + radius;
-        const int first = BandOf(std::min(e.ay, e.cy) - radius);
-        const int last = BandOf(std::max(e.ay, e.cy) + radius);
+        const Edge& e = edges_[i];
+        const int first = BandOf(e.loY), last = BandOf(e.hiY);
         ranges[2 * i] = first, ranges[2 * i + 1] = last;
         for (int b = first; b <= last; ++b)
             ++bandStart_[size_t(b) + 1];

@@ -2,7 +2,6 @@
 
 #include "game/areas/AreaMesh.h"
 #include "game/areas/CharacterAreaCreator.h"
-#include "game/core/Layers.h"
 #include "game/rope/RopeDelay.h"
 #include "platform/assets/Registry.h"
 #include "platform/physics/Collider.h"
@@ -11,8 +10,6 @@
 #include "platform/runtime/GameObject.h"
 
 namespace Orvo {
-
-using Utility::Layers;
 
 namespace {
 /// No change is reported before this, seconds after creation.
@@ -36,7 +33,7 @@ void CharacterAreaChecker::Start() {
 
 void CharacterAreaChecker::FixedUpdate() {
     if (!canCheck) return;
-    const int mask = Layers::Mask(Layers::areaMesh);
+    const int mask = kAreaLayers;
     // Inside, only stepping off every area counts: whether the ray meets one is enough.
     if (isInside_) {
         if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), kRayLength, mask)) return;
@@ -62,8 +59,7 @@ void CharacterAreaChecker::FixedUpdate() {
 
 bool CharacterAreaChecker::OwnAreaFirstBelow(rt::Vec3 p, const CharacterAreaCreator* own,
                                              rt::RaycastHit& hit) {
-    if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kRayLength, Layers::Mask(Layers::areaMesh)))
-        return false;
+    if (!rt::Physics::Raycast(p, rt::Vec3::Down(), hit, kRayLength, kAreaLayers)) return false;
     const AreaMesh* area = hit.collider->gameObject().GetComponent<AreaMesh>();
     return area && area->areaCreator && area->areaCreator.Get() == own;
 }

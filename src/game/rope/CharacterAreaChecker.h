@@ -2,6 +2,7 @@
 // Looks straight down from the character every physics step and reports, once per change, when it steps off
 // its own area and when it steps back on. Standing over another character's area changes nothing.
 
+#include "game/core/Layers.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Math.h"
@@ -28,6 +29,9 @@ public:
     bool canCheck = false;
 
     bool isInside() const { return isInside_; }
+
+    /// The layers the check's ray looks at.
+    static constexpr int kAreaLayers = Utility::Layers::Mask(Utility::Layers::areaMesh);
 
     /// Whether the check's downward ray from `p` meets the area of `own` first (not another character's area
     /// lying over it, nor a gap in its triangles): how a character outside comes home. `hit` is that hit.

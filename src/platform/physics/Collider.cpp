@@ -28,6 +28,7 @@ int Collider::layer() const {
 void Collider::SetIsTrigger(bool value) {
     if (isTrigger_ == value) return;
     isTrigger_ = value;
+    if (world_) world_->Touch(layer());
     RestartContacts();
 }
 
@@ -40,6 +41,7 @@ bool Collider::Refresh() const {
     uint64_t rev = transform().worldRevision();
     if (!shapeDirty_ && rev == shapeRevision_ && !Stale()) return false;
     ComputeShape(shape_);
+    if (world_) world_->Touch(layer());
     shapeRevision_ = rev;
     shapeDirty_ = false;
     ++shapeVersion_;

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -94,7 +95,33 @@ void PhysicsWorld::TransformMoved(Transform& t) {
     moved_.push_back(&t);
 }
 
+void PhysicsWorld::LayerChanged(Transform&) {
+    // Which layer the object left is not known here; a layer change is rare.
+    TouchAll();
+}
+
+void PhysicsWorld::TouchAll() {
+    ++revision_;
+    for (uint64_t& r : layerRevision_)
+        r = revision_;
+}
+
+uint64_t PhysicsWorld::QueryRevision(int layerMask) {
+    Sync();
+    if (engine_.destroyMarks() != destroyMarksSeen_) {
+        // A destroyed collider drops out of queries at once and out of the world at the end of the frame.
+        destroyMarksSeen_ = engine_.destroyMarks();
+        for (const Collider* c : colliders_)
+            if (!c->IsAlive()) Touch(c->layer());
+    }
+    uint64_t newest = 0;
+    for (uint32_t m = uint32_t(layerMask); m != 0; m &= m - 1)
+        newest = std::max(newest, layerRevision_[std::countr_zero(m)]);
+    return newest;
+}
+
 void PhysicsWorld::SetSettings(const PhysicsSettings& s) {
+    TouchAll();
     settings_ = s;
     if (!(settings_.cellSize > 0)) settings_.cellSize = 2.0f;
     float inv = 1.0f / settings_.cellSize;
@@ -149,6 +176,7 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
 void PhysicsWorld::Register(Collider& c) {
     if (c.world_) return;
     c.world_ = this;
+    Touch(c.layer());
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
     if (dynamic_cast<MeshCollider*>(&c)) meshColliders_.push_back(&c);
@@ -164,6 +192,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.world_ != this) return;
+    Touch(c.layer());
     RemoveFromGrid(c);
     size_t slot = c.slot_;
     colliders_[slot] = colliders_.back();
@@ -259,6 +288,10 @@ void PhysicsWorld::Place(Collider& c) {
 }
 
 void PhysicsWorld::Sync() {
+    // Meshes are edited in place without telling their colliders: the mesh colliders are looked at only
+    // when some mesh changed since the last look.
+    const bool meshesEdited = Mesh::EditCount() != meshEditsSeen_;
+    meshEditsSeen_ = Mesh::EditCount();
     if (!moved_.empty()) {
         // What may have changed: colliders on moved transforms, those whose shape changed, the meshes; taken
         // in registration order, as a scan of all of them would.
@@ -270,7 +303,7 @@ void PhysicsWorld::Sync() {
         }
         moved_.clear();
         toRefresh_.insert(toRefresh_.end(), dirty_.begin(), dirty_.end());
-        toRefresh_.insert(toRefresh_.end(), meshColliders_.begin(), meshColliders_.end());
+        if (meshesEdited) toRefresh_.insert(toRefresh_.end(), meshColliders_.begin(), meshColliders_.end());
         std::sort(toRefresh_.begin(), toRefresh_.end(),
                   [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
         toRefresh_.erase(std::unique(toRefresh_.begin(), toRefresh_.end()), toRefresh_.end());
@@ -279,8 +312,9 @@ void PhysicsWorld::Sync() {
     } else {
         for (Collider* c : dirty_)
             if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
-        for (Collider* c : meshColliders_)
-            if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
+        if (meshesEdited)
+            for (Collider* c : meshColliders_)
+                if (c->Refresh() || c->gridVersion_ != c->shapeVersion_) Place(*c);
     }
     for (Collider* c : dirty_)
         c->dirtyQueued_ = false;

@@ -72,6 +72,12 @@ public:
     /// Brings every collider's shape and broad-phase place up to date with the transforms.
     void Sync();
 
+    /// Grows whenever what a ray or shape query over `layerMask` can meet may have changed: a collider on
+    /// one of those layers added, removed, destroyed, moved, reshaped or switched to or from trigger, any
+    /// watched object's layer changed, or the settings. While it stands still, such a query gives the
+    /// answer it gave before; checking it brings the world up to date, as a query would.
+    uint64_t QueryRevision(int layerMask);
+
     size_t ColliderCount() const { return colliders_.size(); }
     /// Narrow-phase shape tests made by the last query (for tests and benchmarks).
     int lastQueryCandidates() const { return lastCandidates_; }
@@ -100,6 +106,10 @@ private:
     void Register(Collider& c);
     void Unregister(Collider& c);
     void TransformMoved(Transform& t) override;
+    void LayerChanged(Transform& t) override;
+    /// Something queries over `layer` can meet changed (every layer for TouchAll).
+    void Touch(int layer) { layerRevision_[layer & 31] = ++revision_; }
+    void TouchAll();
     void MarkDirty(Collider& c);
     void Place(Collider& c);
     void RemoveFromGrid(Collider& c);
@@ -137,6 +147,10 @@ private:
     std::vector<Collider*> toRefresh_;
     uint32_t stamp_ = 0;
     uint32_t step_ = 0;
+    uint64_t revision_ = 0;
+    uint64_t layerRevision_[32] = {};
+    uint64_t destroyMarksSeen_ = 0;
+    uint64_t meshEditsSeen_ = ~0ull;
     /// The start of a ray query: the world brought up to date, the unit direction in `d`; false when the
     /// query can meet nothing (no direction, no reach).
     bool StartRay(Vec3 dir, float maxDistance, Vec3& d);

@@ -55,6 +55,11 @@ private:
     };
     std::vector<BuildItem> buildStack_;
     mutable std::vector<uint32_t> stack_;
+    struct RayItem {
+        uint32_t node;
+        float maxT; ///< the reach its box was tested with
+    };
+    mutable std::vector<RayItem> rayStack_;
     Bounds empty_{};
 };
 
@@ -65,12 +70,14 @@ void TriangleBvh::Raycast(Vec3 o, Vec3 d, float maxT, float inflate, Visit&& vis
     Vec3 inv{inv1(d.x), inv1(d.y), inv1(d.z)};
     float t;
     if (!RayBox(nodes_[0].box, o, inv, maxT, inflate, t)) return;
-    stack_.clear();
-    stack_.push_back(0);
-    while (!stack_.empty()) {
-        const Node& n = nodes_[stack_.back()];
-        stack_.pop_back();
-        if (!RayBox(n.box, o, inv, maxT, inflate, t)) continue; // maxT may have shrunk since it was pushed
+    // Each node is pushed with the maxT its box passed at: tested again only if maxT changed since.
+    rayStack_.clear();
+    rayStack_.push_back({0, maxT});
+    while (!rayStack_.empty()) {
+        const RayItem item = rayStack_.back();
+        rayStack_.pop_back();
+        const Node& n = nodes_[item.node];
+        if (maxT != item.maxT && !RayBox(n.box, o, inv, maxT, inflate, t)) continue;
         if (n.count) {
             for (uint32_t i = 0; i < n.count; ++i)
                 maxT = visit(order_[n.first + i]);
@@ -82,13 +89,13 @@ void TriangleBvh::Raycast(Vec3 o, Vec3 d, float maxT, float inflate, Visit&& vis
         // Push the farther child first so the nearer one is searched first.
         if (hl && hr) {
             if (tl <= tr)
-                stack_.push_back(n.first + 1), stack_.push_back(n.first);
+                rayStack_.push_back({n.first + 1, maxT}), rayStack_.push_back({n.first, maxT});
             else
-                stack_.push_back(n.first), stack_.push_back(n.first + 1);
+                rayStack_.push_back({n.first, maxT}), rayStack_.push_back({n.first + 1, maxT});
         } else if (hl) {
-            stack_.push_back(n.first);
+            rayStack_.push_back({n.first, maxT});
         } else if (hr) {
-            stack_.push_back(n.first + 1);
+            rayStack_.push_back({n.first + 1, maxT});
         }
     }
 }

@@ -57,6 +57,7 @@ void Engine::Register(Component& c) {
     c.order_ = nextOrder_++;
     components_.push_back(&c);
     pendingStart_.push_back(&c);
+    ++startReadiness_;
 }
 
 void Engine::Awaken(GameObject& o) {
@@ -66,6 +67,7 @@ void Engine::Awaken(GameObject& o) {
         if (!c.IsAlive()) continue;
         if (!c.awoken_) {
             c.awoken_ = true;
+            ++startReadiness_;
             c.Awake();
         }
         if (c.enabled_ && c.IsAlive() && o.activeInHierarchy() && !c.enabledCalled_) {
@@ -109,6 +111,7 @@ void Engine::MarkDestroyedTree(GameObject& o) {
 void Engine::Destroy(GameObject& object) {
     if (!object.IsAlive() || object.destroyQueued_) return;
     object.destroyQueued_ = true;
+    ++destroyMarks_;
     MarkDestroyedTree(object);
     destroyQueue_.push_back(&object);
 }
@@ -120,6 +123,7 @@ void Engine::Destroy(Component& component) {
     }
     if (!component.IsAlive() || component.destroyQueued_) return;
     component.destroyQueued_ = true;
+    ++destroyMarks_;
     component.MarkDestroyed();
     UpdatePhases(component);
     componentDestroyQueue_.push_back(&component);
@@ -280,15 +284,20 @@ void Engine::UpdatePhases(Component& c) {
 }
 
 void Engine::RunStarts() {
-    if (pendingStart_.empty()) return;
+    // Nothing waiting became ready since the last look: none of them starts.
+    if (pendingStart_.empty() || startsLookedAt_ == startReadiness_) return;
+    startsLookedAt_ = startReadiness_;
     // Start may add components: they start next frame.
-    std::vector<Component*> batch = pendingStart_;
+    std::vector<Component*> batch;
+    batch.swap(startBatch_);
+    batch.assign(pendingStart_.begin(), pendingStart_.end());
     for (Component* c : batch) {
         if (!c->IsAlive() || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         UpdatePhases(*c);
         c->Start();
     }
+    startBatch_.swap(batch);
     std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive() || c->started_; });
 }
 

@@ -74,6 +74,9 @@ public:
     /// OnDisable and OnDestroy.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
+    /// Grows with every Destroy that marks something: whoever keeps results that depend on live objects
+    /// can tell when one may have gone.
+    uint64_t destroyMarks() const { return destroyMarks_; }
     /// Copies a live hierarchy with its components; references inside it point at the copy.
     GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
     /// The same with the copy's root active or inactive as `active` says, whatever the original's is: an
@@ -190,6 +193,11 @@ private:
     PhaseList fixedUpdates_, updates_, lateUpdates_;
     uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingStart_;
+    /// Grows whenever a component waiting to start may have become ready: it was added, awoken, enabled,
+    /// or its object's activity changed. RunStarts looks through the waiting ones only when it grew.
+    uint64_t startReadiness_ = 0;
+    uint64_t startsLookedAt_ = ~0ull;
+    std::vector<Component*> startBatch_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> built_; ///< made, or given components, during the open build
@@ -207,6 +215,7 @@ private:
     int sceneLoads_ = 0;
     Engine* previous_ = nullptr;
     uint64_t seed_ = 1;
+    uint64_t destroyMarks_ = 0;
 };
 
 } // namespace rt

@@ -21,10 +21,17 @@ void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return; // the descendants already agree
     activeInHierarchy_ = now;
+    ++engine_->startReadiness_;
     for (auto& c : components_)
         engine_->UpdatePhases(*c);
     for (Transform* child : transform_->children())
         child->gameObject().RefreshActiveInHierarchy();
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (TransformWatcher* w = transform().watcher()) w->LayerChanged(transform());
 }
 
 void GameObject::SetActive(bool value) {
@@ -62,6 +69,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
         engine_->NoteBuilt(*this);
     else if (activeInHierarchy() && IsAlive()) {
         c.awoken_ = true;
+        ++engine_->startReadiness_;
         c.Awake();
         if (c.enabled_ && c.IsAlive() && activeInHierarchy() && !c.enabledCalled_)
             c.enabledCalled_ = true, c.OnEnable();
@@ -72,6 +80,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    ++gameObject_->engine().startReadiness_;
     if (started_) gameObject_->engine().UpdatePhases(*this);
     if (!awoken_ || !IsAlive() || !gameObject_->activeInHierarchy()) return;
     if (value && !enabledCalled_)

@@ -20,7 +20,7 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     /// Physics layer 0–31.
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }

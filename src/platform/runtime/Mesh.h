@@ -61,15 +61,31 @@ public:
     /// Grows on every change; renderers and colliders compare it to know when to re-upload or rebuild.
     uint64_t Revision() const { return revision_; }
     /// Call after changing `vertices`, `normals` or `uv` directly.
-    void Touch() { ++revision_; }
+    void Touch() { ++revision_, ++editCount_; }
+    /// Grows with every change of any mesh, assignments included: whoever watches many meshes' revisions
+    /// can skip comparing them all while it stands still. It only ever grows, so a reading shared by
+    /// several watchers just costs one of them an extra look.
+    static uint64_t EditCount() { return editCount_; }
 
 private:
     /// A change that leaves the vertices as they are: current bounds stay current.
     void TouchKeepingBounds() {
         const bool current = BoundsCurrent();
-        ++revision_;
+        ++revision_, ++editCount_;
         if (current) boundsRevision_ = revision_;
     }
+    /// Counts the assignment of a whole mesh as an edit; copies and moves into a new mesh are none.
+    struct AssignmentCounter {
+        AssignmentCounter() = default;
+        AssignmentCounter(const AssignmentCounter&) = default;
+        AssignmentCounter& operator=(const AssignmentCounter&) {
+            ++editCount_;
+            return *this;
+        }
+    };
+
+    static inline uint64_t editCount_ = 0;
+    AssignmentCounter assignments_;
 
     std::vector<std::vector<int>> subMeshes_{1};
     Bounds bounds_{};

@@ -13,12 +13,13 @@ namespace rt {
 
 class Transform;
 
-/// Told whenever a watched transform's place in the world changes (its own move, or an ancestor's): the
-/// physics world keeps its colliders up to date this way instead of scanning them all after any move
-/// anywhere.
+/// Told whenever a watched transform's place in the world changes (its own move, or an ancestor's), and
+/// when its object changes layer: the physics world keeps its colliders up to date this way instead of
+/// scanning them all after any move anywhere.
 class TransformWatcher {
 public:
     virtual void TransformMoved(Transform& transform) = 0;
+    virtual void LayerChanged(Transform& transform) { (void)transform; }
 
 protected:
     ~TransformWatcher() = default;

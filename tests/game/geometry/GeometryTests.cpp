@@ -152,6 +152,19 @@ TEST(PolygonInsideChecker, WorkedCases) {
         EXPECT_EQ(PolygonInsideChecker::PointInPolygon(*c.polygon, c.point.x, c.point.y), c.inside) << c.name;
 }
 
+// At the apex of a wedge the angle sum is the wedge's angle, so wedges of about one radian put it right at
+// the threshold: the quick sum must leave those to the literal one and agree everywhere else.
+TEST(PolygonInsideChecker, MatchesLiteralSumAtThreshold) {
+    for (double angle = 0.98; angle < 1.02; angle += 0.0005) {
+        const std::vector<Vec2> wedge = {
+            {0, 0}, {10, 0}, {float(10 * std::cos(angle)), float(10 * std::sin(angle))}};
+        for (Vec2 p : {Vec2{0, 0}, Vec2{1e-6f, 1e-6f}, Vec2{5, 0}, Vec2{-1e-7f, 0}})
+            EXPECT_EQ(PolygonInsideChecker::PointInPolygon(wedge, p.x, p.y),
+                      PolygonInsideChecker::PointInPolygonLiteral(wedge, p.x, p.y))
+                << angle << " at " << p.x << ", " << p.y;
+    }
+}
+
 TEST(PolygonInsideChecker, AngleIsSignedAtTheMiddlePoint) {
     const float half = rt::kPi / 2;
     EXPECT_NEAR(PolygonInsideChecker::GetAngle(1, 0, 0, 0, 0, 1), half, 1e-6f);

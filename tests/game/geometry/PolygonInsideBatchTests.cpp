@@ -61,8 +61,9 @@ TEST(PolygonInsideBatch, WorkedCases) {
                   PolygonInsideChecker::PointInPolygon(huge, p.x, p.y));
 }
 
-// Same answers as the angle sum on many outlines, simple, self-crossing and grown like captured areas; one
-// batch prepared again for each, with a huge outline now and then, keeps nothing of the one before.
+// Same answers as the literal angle sum, for the batch and for the checker's own shortcut, on many outlines,
+// simple, self-crossing and grown like captured areas; one batch prepared again for each, with a huge outline
+// now and then, keeps nothing of the one before.
 TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
 #if LASSOLAND_UNDER_SANITIZER
     const int outlines = 2000;
@@ -102,8 +103,11 @@ TEST(PolygonInsideBatch, MatchesAngleSumOnRandomOutlines) {
             batch.PrepareGround(samples::Lift(poly), lo, hi);
         }
         for (const Vec2& q : probes) {
-            ASSERT_EQ(batch.PointInPolygon(q), PolygonInsideChecker::PointInPolygon(poly, q.x, q.y))
-                << "outline " << i << " (" << poly.size() << " points) at " << q.x << ", " << q.y;
+            const bool literal = PolygonInsideChecker::PointInPolygonLiteral(poly, q.x, q.y);
+            ASSERT_EQ(PolygonInsideChecker::PointInPolygon(poly, q.x, q.y), literal)
+                << "sum, outline " << i << " (" << poly.size() << " points) at " << q.x << ", " << q.y;
+            ASSERT_EQ(batch.PointInPolygon(q), literal)
+                << "batch, outline " << i << " (" << poly.size() << " points) at " << q.x << ", " << q.y;
         }
         queries += 24;
     }

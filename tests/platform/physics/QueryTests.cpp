@@ -450,6 +450,10 @@ TEST(MeshCollider, FollowsReplacedAndEditedMeshes) {
     mesh->Touch();
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
     ASSERT_TRUE(Physics::Raycast({45, 5, 0}, {0, -1, 0}, hit));
+    // Assigned over as a whole, with no Touch: the collider follows too.
+    *mesh = *TestWorld::Quad(1);
+    EXPECT_FALSE(Physics::Raycast({45, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0}, {0, -1, 0}, hit));
     m.SetSharedMesh(nullptr);
     EXPECT_FALSE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
 }
@@ -556,4 +560,55 @@ TEST(Raycast, YesOrNoCastAgreesWithTheNearestHit) {
     }
     EXPECT_GT(hits, 150);
     EXPECT_GT(misses, 150);
+}
+
+// The query revision of a layer grows with every change a query over it could see, and only with those: a
+// result kept with it stays right while it stands still.
+TEST(QueryRevision, GrowsWithEveryChangeOnTheLayerAndOnlyThen) {
+    TestWorld w(false);
+    constexpr int kArea = 12, kOther = 3;
+    MeshCollider& m = w.MeshObject(TestWorld::Quad(1), {}, {}, kArea);
+    SphereCollider& elsewhere = w.Sphere({5, 0, 0}, 0.5f, kOther);
+    const int mask = 1 << kArea;
+    uint64_t seen = w.physics.QueryRevision(mask);
+    auto changed = [&] {
+        const uint64_t now = w.physics.QueryRevision(mask);
+        const bool grew = now != seen;
+        seen = now;
+        return grew;
+    };
+    EXPECT_FALSE(changed()) << "nothing happened";
+    elsewhere.transform().SetPosition({6, 0, 0});
+    elsewhere.SetRadius(1);
+    w.Frames(2);
+    EXPECT_FALSE(changed()) << "another layer's collider moved and grew; frames ran";
+
+    m.transform().SetPosition({0, 1, 0});
+    EXPECT_TRUE(changed()) << "moved";
+    m.SetSharedMesh(TestWorld::Quad(2));
+    EXPECT_TRUE(changed()) << "mesh replaced";
+    m.sharedMesh()->vertices[0].y = 0.5f;
+    m.sharedMesh()->Touch();
+    EXPECT_TRUE(changed()) << "mesh edited";
+    m.SetIsTrigger(true);
+    EXPECT_TRUE(changed()) << "made a trigger";
+    m.SetEnabled(false);
+    EXPECT_TRUE(changed()) << "disabled";
+    m.SetEnabled(true);
+    EXPECT_TRUE(changed()) << "enabled";
+    elsewhere.gameObject().SetLayer(kArea);
+    EXPECT_TRUE(changed()) << "a collider came onto the layer";
+    elsewhere.gameObject().SetLayer(kOther);
+    EXPECT_TRUE(changed()) << "and left it";
+    PhysicsSettings s = w.physics.settings();
+    s.queriesHitTriggers = !s.queriesHitTriggers;
+    w.physics.SetSettings(s);
+    EXPECT_TRUE(changed()) << "settings";
+    MeshCollider& added = w.MeshObject(TestWorld::Quad(1), {3, 0, 0}, {}, kArea);
+    EXPECT_TRUE(changed()) << "added";
+    w.engine.Destroy(added.gameObject());
+    EXPECT_TRUE(changed()) << "destroyed, before it is freed";
+    w.Frames(1);
+    EXPECT_TRUE(changed()) << "freed";
+    EXPECT_FALSE(changed());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Probe.h"
 #include "platform/runtime/Routine.h"
 
@@ -21,6 +23,16 @@ struct Ticker : Probe {
             co_await rt::NextFrame{};
             Log("routine");
         }
+    }
+};
+
+/// A probe that activates another object in its Start.
+struct Activator : Probe {
+    rt::GameObject* target = nullptr;
+    Activator(Journal& j, std::string t, rt::GameObject& o) : Probe(j, std::move(t)), target(&o) {}
+    void Start() override {
+        Probe::Start();
+        target->SetActive(true);
     }
 };
 
@@ -80,6 +92,27 @@ TEST(Lifecycle, FixedStepsAreTwoHundredthsWithTheirOwnDeltaTime) {
     f.Frame(0.05f);
     EXPECT_FLOAT_EQ(s.seen, 0.02f);
     EXPECT_FLOAT_EQ(f.time.deltaTime, 0.05f) << "and the frame time again after the steps";
+}
+
+TEST(Lifecycle, AComponentReadiedByAnotherStartStartsNextFrame) {
+    // W waits ahead of the activator in creation order: made ready while the starts run, it starts in the
+    // next frame's turn, and later frames start nothing more.
+    Journal j;
+    rt::Engine e;
+    rt::GameObject& waiting = e.CreateObject("W");
+    waiting.SetActive(false);
+    waiting.AddComponent<Probe>(j, "W");
+    e.CreateObject("A").AddComponent<Activator>(j, "A", waiting);
+    e.Frame(kFrameTime);
+    Lines first = j.Take();
+    EXPECT_EQ(std::count(first.begin(), first.end(), "W.Start"), 0);
+    EXPECT_NE(std::find(first.begin(), first.end(), "W.Awake"), first.end());
+    e.Frame(kFrameTime);
+    EXPECT_EQ(j.Take()[0], "W.Start");
+    e.Frame(kFrameTime);
+    Lines third = j.Take();
+    EXPECT_EQ(std::count_if(third.begin(), third.end(), [](const auto& l) { return l.ends_with("Start"); }),
+              0);
 }
 
 TEST(Lifecycle, ComponentMadeDuringUpdateStartsNextFrameBeforeAnyUpdate) {
