@@ -1,5 +1,6 @@
-// What one simulation frame costs beyond the game's own work: calling the components that run, and rebuilding
-// the tree of a mesh that is replaced every frame (the rope's body), at the sizes the game meets.
+// What one simulation frame costs beyond the game's own work: calling the components that run, rebuilding the
+// tree of a mesh that is replaced every frame (the rope's body), at the sizes the game meets, and bringing
+// the physics world up to date before each of a frame's queries.
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriangleBvh.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Mesh.h"
 
 using namespace rt;
@@ -43,8 +49,62 @@ void BvhBuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+/// A flat grid of n×n quads facing up, `size` wide, centred on `at` (an area's surface).
+MeshPtr Grid(int n, float size, Vec3 at) {
+    auto mesh = std::make_shared<Mesh>();
+    const float step = size / float(n);
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            mesh->vertices.push_back(at + Vec3{float(x) * step - size / 2, 0, float(z) * step - size / 2});
+    std::vector<int> tris;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            tris.insert(tris.end(), {a, c, b, b, c, d});
+        }
+    mesh->SetTriangles(std::move(tris));
+    return mesh;
+}
+
+/// A frame's worth of queries, 25 short rays down, over a field with the game's count of mesh colliders (the
+/// areas and their copies, 26) among 150 posts, nothing edited between the queries, as through most of a
+/// frame: each query's sync skips the mesh colliders. Arg 1 adds the plain reference's work, what each sync
+/// did before meshes counted their edits: every mesh collider's shape brought up to date before each query.
+void FrameQueries(benchmark::State& state) {
+    Engine engine;
+    std::vector<const MeshCollider*> areas;
+    for (int i = 0; i < 26; ++i) {
+        auto& o = engine.CreateObject("Area");
+        o.SetLayer(12);
+        auto& m = o.AddComponent<MeshCollider>();
+        m.SetSharedMesh(Grid(8, 6, {float(i % 6) * 7 - 18, -0.4f, float(i / 6) * 7 - 14}));
+        areas.push_back(&m);
+    }
+    for (int i = 0; i < 150; ++i) {
+        auto& o = engine.CreateObject("Post");
+        o.transform().SetPosition({float(i % 15) * 3 - 21, 0, float(i / 15) * 3 - 14});
+        o.AddComponent<CapsuleCollider>().SetRadius(0.3f);
+    }
+    PhysicsWorld& physics = engine.Get<PhysicsWorld>();
+    physics.Sync();
+    const bool scan = state.range(0) != 0;
+    int hits = 0;
+    for (auto _ : state) {
+        for (int q = 0; q < 25; ++q) {
+            if (scan)
+                for (const MeshCollider* m : areas)
+                    benchmark::DoNotOptimize(&m->shape());
+            hits +=
+                Physics::Raycast({float(q) * 1.3f - 16, 1, float(q % 5) * 5 - 10}, Vec3::Down(), 2, 1 << 12);
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * 25);
+}
+
 } // namespace
 
+BENCHMARK(FrameQueries)->Arg(0)->Arg(1);
 BENCHMARK(BvhBuild)->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(20000);
 
 BENCHMARK_MAIN();

@@ -34,9 +34,12 @@ void CharacterAreaChecker::Start() {
 void CharacterAreaChecker::FixedUpdate() {
     if (!canCheck) return;
     const int mask = kAreaLayers;
-    // Inside, only stepping off every area counts: whether the ray meets one is enough.
+    // Inside, only stepping off every area counts: whether the ray meets one is enough. The area met last
+    // step is tried first.
     if (isInside_) {
-        if (rt::Physics::Raycast(transform().position(), rt::Vec3::Down(), kRayLength, mask)) return;
+        rt::PhysicsWorld& current = rt::Engine::Current().Get<rt::PhysicsWorld>();
+        if (current.RaycastAny(areaBelow_, transform().position(), rt::Vec3::Down(), kRayLength, mask))
+            return;
         isInside_ = false;
         OnOutsideArea.Raise();
         return;
@@ -49,7 +52,9 @@ void CharacterAreaChecker::FixedUpdate() {
         return area && area->areaCreator && area->areaCreator.Get() == own;
     };
     rt::PhysicsWorld& physics = gameObject().engine().Get<rt::PhysicsWorld>();
-    if (!physics.RaycastAny(transform().position(), rt::Vec3::Down(), kRayLength, mask, ownArea)) return;
+    if (!physics.RaycastAny(ownAreaBelow_, transform().position(), rt::Vec3::Down(), kRayLength, mask,
+                            ownArea))
+        return;
     // Another character's area nearer the ray counts neither as leaving nor as entering.
     rt::RaycastHit hit;
     if (!OwnAreaFirstBelow(transform().position(), own, hit)) return;

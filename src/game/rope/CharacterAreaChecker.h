@@ -9,8 +9,9 @@
 #include "platform/runtime/Ref.h"
 
 namespace rt {
+class Collider;
 struct RaycastHit;
-}
+} // namespace rt
 
 namespace Orvo {
 
@@ -43,6 +44,8 @@ public:
 
 private:
     bool isInside_ = true;
+    /// The area the ray met at the last check inside, and the own area it met at the last check outside.
+    rt::Ref<rt::Collider> areaBelow_, ownAreaBelow_;
 };
 
 } // namespace Orvo

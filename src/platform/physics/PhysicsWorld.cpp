@@ -436,21 +436,38 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, RaycastHit& hit, float maxDist
 
 bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
                               const std::function<bool(const Collider&)>& accept, QueryTriggerInteraction q) {
+    Ref<Collider> none;
+    return RaycastAny(none, origin, dir, maxDistance, layerMask, accept, q);
+}
+
+bool PhysicsWorld::RaycastAny(Ref<Collider>& hint, Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
+                              const std::function<bool(const Collider&)>& accept, QueryTriggerInteraction q) {
+    Collider* first = hint.Get();
+    hint = nullptr;
     Vec3 d;
     if (!StartRay(dir, maxDistance, d)) return false;
     bool triggers = HitTriggers(q), back = settings_.queriesHitBackfaces;
-    bool found = false;
-    // A negative reach ends the walk once something is hit.
-    Traverse(origin, d, maxDistance, 0.0f, true, [&](Collider& c, float maxT) {
-        if (found) return -1.0f;
+    // Every collider of the world meets the ray under the same tests wherever the walk finds it, and a yes
+    // from any of them is the answer: one tried first only saves the walk.
+    auto meets = [&](Collider& c, float maxT) {
         if (!Accept(c, layerMask, triggers) || !RayHitsBounds(origin, d, c.shape_.bounds, maxT, 0) ||
             (accept && !accept(c)))
-            return maxT;
+            return false;
         ++lastCandidates_;
-        found = narrow::RayHitsAny(c.shape_, origin, d, maxT, back);
-        return found ? -1.0f : maxT;
+        return narrow::RayHitsAny(c.shape_, origin, d, maxT, back);
+    };
+    if (first && first->world_ == this && meets(*first, maxDistance)) {
+        hint = first;
+        return true;
+    }
+    // A negative reach ends the walk once something is hit.
+    Traverse(origin, d, maxDistance, 0.0f, true, [&](Collider& c, float maxT) {
+        if (hint) return -1.0f;
+        if (&c == first || !meets(c, maxT)) return maxT;
+        hint = &c;
+        return -1.0f;
     });
-    return found;
+    return bool(hint);
 }
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out, float maxDistance,

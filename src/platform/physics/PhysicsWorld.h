@@ -54,6 +54,12 @@ public:
     bool RaycastAny(Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
                     const std::function<bool(const Collider&)>& accept = {},
                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    /// RaycastAny, trying `hint` before the others and leaving in it the collider that was met (null when
+    /// none was): a caller casting from about the same place every step mostly meets the same one again.
+    /// Which one is tried first changes nothing but the time taken.
+    bool RaycastAny(Ref<Collider>& hint, Vec3 origin, Vec3 dir, float maxDistance, int layerMask,
+                    const std::function<bool(const Collider&)>& accept = {},
+                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     /// Every collider the ray meets (its first hit each), nearest first; returns the count.
     int RaycastAll(Vec3 origin, Vec3 dir, std::vector<RaycastHit>& out, float maxDistance, int layerMask,
                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

@@ -518,7 +518,8 @@ TEST(MeshCollider, TurnedCopyTakesTheTreeOfItsOriginal) {
 
 // The yes-or-no cast stops at the first triangle it meets; it must answer as the nearest-hit cast does, on
 // meshes whose triangles' boxes overlap heavily (a fan of slivers and its turned-over copy, as an area and
-// its reversed copy lie), on solid shapes, with masks and triggers, from either side and at every reach.
+// its reversed copy lie), on solid shapes, with masks and triggers, from either side and at every reach; also
+// when it tries first the collider the previous ray met.
 TEST(Raycast, YesOrNoCastAgreesWithTheNearestHit) {
     TestWorld w(false);
     auto fan = std::make_shared<Mesh>();
@@ -543,6 +544,7 @@ TEST(Raycast, YesOrNoCastAgreesWithTheNearestHit) {
     auto next = [&] { return float((state = state * 1664525u + 1013904223u) >> 8) / float(1 << 24); };
     const int masks[] = {~0, 1 << 8, 1 << 9, 1 << 10, 1 << 3};
     int hits = 0, misses = 0;
+    Ref<Collider> hint; // the collider met by the ray before, met or not by this one
     for (int i = 0; i < 2000; ++i) {
         // Mostly straight down from above the meshes, as the area check casts; some up, some any way.
         Vec3 o{next() * 12 - 6, next() * 3, next() * 12 - 6};
@@ -556,6 +558,8 @@ TEST(Raycast, YesOrNoCastAgreesWithTheNearestHit) {
         RaycastHit hit;
         bool nearest = Physics::Raycast(o, d, hit, reach, mask, q);
         ASSERT_EQ(Physics::Raycast(o, d, reach, mask, q), nearest) << "ray " << i;
+        ASSERT_EQ(w.physics.RaycastAny(hint, o, d, reach, mask, {}, q), nearest) << "ray " << i << ", hinted";
+        ASSERT_EQ(bool(hint), nearest);
         (nearest ? hits : misses)++;
     }
     EXPECT_GT(hits, 150);
