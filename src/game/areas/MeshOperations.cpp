@@ -87,42 +87,4 @@ std::optional<Points> MeshOperations::AddArbitraryVertices(const Points& areaVer
     return Pick(a, b);
 }
 
-std::optional<Points> MeshOperations::AddArbitraryVerticesLiteral(const Points& areaVertices,
-                                                                  const Points& newAreaVertices) {
-    if (newAreaVertices.empty() || areaVertices.empty()) return std::nullopt;
-    const int n = int(areaVertices.size()), m = int(newAreaVertices.size());
-    const int s = GetClosestVertice(areaVertices, newAreaVertices[0]);
-    const int e = GetClosestVertice(areaVertices, newAreaVertices[size_t(m - 1)]);
-    const bool dropFront = newAreaVertices[0].ExactlyEquals(areaVertices[size_t(s)]);
-    const bool dropBack = newAreaVertices[size_t(m - 1)].ExactlyEquals(areaVertices[size_t(e)]);
-
-    // With the path inserted at s, the list positions of the arc from s to e (walking by `step`) and of the
-    // path's two ends are dropped.
-    auto splice = [&](const Points& inserted, int step, int frontAt, int backAt) {
-        std::vector<bool> drop(inserted.size(), false);
-        for (int j = s;; j = (j + step + n) % n) {
-            drop[size_t(j < s ? j : j + m)] = true;
-            if (j == e) break;
-        }
-        if (dropFront) drop[size_t(frontAt)] = true;
-        if (dropBack) drop[size_t(backAt)] = true;
-        Points out;
-        for (size_t i = 0; i < inserted.size(); ++i)
-            if (!drop[i]) out.push_back(inserted[i]);
-        return out;
-    };
-
-    Points forward = areaVertices;
-    for (int i = 0; i < m; ++i)
-        forward.insert(forward.begin() + (s + i), newAreaVertices[size_t(i)]);
-    const Points a = splice(forward, +1, s, s + m - 1);
-
-    Points backward = areaVertices;
-    for (int i = 0; i < m; ++i)
-        backward.insert(backward.begin() + s, newAreaVertices[size_t(i)]);
-    const Points b = splice(backward, -1, s + m - 1, s);
-
-    return Pick(a, b);
-}
-
 } // namespace Orvo::Utility

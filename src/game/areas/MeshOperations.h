@@ -18,10 +18,6 @@ public:
     static std::optional<std::vector<rt::Vec3>>
     AddArbitraryVertices(const std::vector<rt::Vec3>& areaVertices,
                          const std::vector<rt::Vec3>& newAreaVertices);
-    /// The reference for AddArbitraryVertices: one insertion at a time, then the stretch dropped by position.
-    static std::optional<std::vector<rt::Vec3>>
-    AddArbitraryVerticesLiteral(const std::vector<rt::Vec3>& areaVertices,
-                                const std::vector<rt::Vec3>& newAreaVertices);
     /// Index of the vertex with the smallest squared distance to `point`, the first on a tie; −1 when empty.
     static int GetClosestVertice(std::span<const rt::Vec3> vertices, rt::Vec3 point);
 };

@@ -231,20 +231,20 @@ void PlayerBot::CheckReturnPoints(rt::Engine& engine) {
 }
 
 Vec2 PlayerBot::AnchorAt(Vec2 exit, Vec2 dir) {
+    // The nearest post of the player's colour whose first sample towards the point ahead, 0.85 from the
+    // post, lies outside the area.
     const Vec2 ahead = exit + dir * 0.75f;
-    ownPosts_.clear();
-    for (size_t i = 0; i < postRefs_.size(); ++i)
-        if (const RopeWrapperBase* post = postRefs_[i].Get();
-            post && post->atlas() == player_->atlasHolderSo())
-            ownPosts_.push_back({(posts_[i] - exit).SqrMagnitude(), posts_[i]});
-    std::sort(ownPosts_.begin(), ownPosts_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [d2, c] : ownPosts_) {
-        // The first sample towards the point ahead, 0.85 from the post, must lie outside the area.
+    float bestOwn = INFINITY;
+    Vec2 own{};
+    for (size_t i = 0; i < postRefs_.size(); ++i) {
+        const RopeWrapperBase* post = postRefs_[i].Get();
+        const Vec2 c = posts_[i];
+        const float d2 = (c - exit).SqrMagnitude();
+        if (d2 >= bestOwn || !post || post->atlas() != player_->atlasHolderSo()) continue;
         const float d = (ahead - c).Magnitude();
-        if (0.85f / std::max(d, 1e-6f) >= 1.0f) continue;
-        if (!insideOutline_.PointInPolygon(c + (ahead - c) * (0.85f / d))) return c;
+        if (d > 0.85f && !insideOutline_.PointInPolygon(c + (ahead - c) * (0.85f / d))) bestOwn = d2, own = c;
     }
+    if (bestOwn < INFINITY) return own;
     Vec2 nearest = exit;
     float best = INFINITY;
     for (Vec2 p : posts_)

@@ -131,7 +131,6 @@ private:
     std::vector<rt::Vec2> ropeAlong_;
     Bot::TautRope ropeSim_;
     std::vector<rt::Vec2> nearPosts_;
-    std::vector<std::pair<float, rt::Vec2>> ownPosts_;
     std::vector<rt::Vec3> path_;
     std::vector<rt::Vec3> outline3_;
     std::vector<rt::Vec2> after_;

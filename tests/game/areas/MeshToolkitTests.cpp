@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/areas/MeshExtrusion.h"
@@ -14,6 +17,50 @@ using Orvo::Polygons::MeshExtrusion;
 using Orvo::Polygons::MeshGenerator;
 using Orvo::Utility::MeshOperations;
 using rt::Vec3;
+
+// The splice as a sequence of list operations: the path inserted point by point at the start vertex (in its
+// own order, or reversed), then the stretch's vertices dropped by position, and a path end that is the
+// stretch's end vertex; the candidate enclosing more wins, ties to the reversed one.
+std::optional<std::vector<Vec3>> SpliceByInsertions(const std::vector<Vec3>& area,
+                                                    const std::vector<Vec3>& path) {
+    if (path.empty() || area.empty()) return std::nullopt;
+    const int n = int(area.size()), m = int(path.size());
+    const int s = MeshOperations::GetClosestVertice(area, path[0]);
+    const int e = MeshOperations::GetClosestVertice(area, path[size_t(m - 1)]);
+    const bool dropFront = path[0].ExactlyEquals(area[size_t(s)]);
+    const bool dropBack = path[size_t(m - 1)].ExactlyEquals(area[size_t(e)]);
+    auto splice = [&](const std::vector<Vec3>& inserted, int step, int frontAt, int backAt) {
+        std::vector<uint8_t> drop(inserted.size(), 0);
+        for (int j = s;; j = (j + step + n) % n) {
+            drop[size_t(j < s ? j : j + m)] = 1;
+            if (j == e) break;
+        }
+        if (dropFront) drop[size_t(frontAt)] = 1;
+        if (dropBack) drop[size_t(backAt)] = 1;
+        std::vector<Vec3> out;
+        for (size_t i = 0; i < inserted.size(); ++i)
+            if (!drop[i]) out.push_back(inserted[i]);
+        return out;
+    };
+    auto enclosed = [](const std::vector<Vec3>& p) {
+        double twice = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const Vec3& a = p[i];
+            const Vec3& b = p[(i + 1) % p.size()];
+            twice += double(a.x) * b.z - double(b.x) * a.z;
+        }
+        return std::fabs(twice);
+    };
+    std::vector<Vec3> forward = area;
+    for (int i = 0; i < m; ++i)
+        forward.insert(forward.begin() + (s + i), path[size_t(i)]);
+    std::vector<Vec3> a = splice(forward, +1, s, s + m - 1);
+    std::vector<Vec3> backward = area;
+    for (int i = 0; i < m; ++i)
+        backward.insert(backward.begin() + s, path[size_t(i)]);
+    std::vector<Vec3> b = splice(backward, -1, s + m - 1, s);
+    return enclosed(a) > enclosed(b) ? a : b;
+}
 
 const std::vector<Vec3> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
 
@@ -199,7 +246,7 @@ TEST(MeshOperations, AddArbitraryVerticesWorkedCases) {
     const std::vector<Vec3> path = {{4.1f, 0, 3.9f}, {6, 0, 3}, {6, 0, 1}, {4.1f, 0, 0.1f}};
     const auto grown = MeshOperations::AddArbitraryVertices(area, path);
     ASSERT_TRUE(grown.has_value());
-    EXPECT_EQ(*grown, *MeshOperations::AddArbitraryVerticesLiteral(area, path));
+    EXPECT_EQ(*grown, *SpliceByInsertions(area, path));
     // The stretch (4,4) → (4,2) → (4,0) is replaced by the path; the rest stays in order.
     const std::vector<Vec3> expected = {{0, 0, 0}, {0, 0, 2}, {0, 0, 4},       {2, 0, 4}, {4.1f, 0, 3.9f},
                                         {6, 0, 3}, {6, 0, 1}, {4.1f, 0, 0.1f}, {2, 0, 0}};
@@ -224,7 +271,7 @@ TEST(MeshOperations, AddArbitraryVerticesKeepsRetracedPoints) {
     const std::vector<Vec3> path = {{-0.1f, 0, 4.1f}, {2, 0, 3}, {4, 0, 4}, {6, 0, 4}, {6, 0, 0}, {4, 0, 0}};
     const auto grown = MeshOperations::AddArbitraryVertices(notched, path);
     ASSERT_TRUE(grown.has_value());
-    EXPECT_EQ(*grown, *MeshOperations::AddArbitraryVerticesLiteral(notched, path));
+    EXPECT_EQ(*grown, *SpliceByInsertions(notched, path));
     const std::vector<Vec3> expected = {{0, 0, 0}, {-0.1f, 0, 4.1f}, {2, 0, 3},
                                         {4, 0, 4}, {6, 0, 4},        {6, 0, 0}};
     ASSERT_EQ(grown->size(), expected.size());
@@ -262,7 +309,7 @@ TEST(MeshOperations, AddArbitraryVerticesMatchesInsertions) {
             // every other path is left with distinct points.
             if (path.size() > 4 && k % 2) path[2] = path[1], path[3] = area[size_t(k) % area.size()];
             const auto fast = MeshOperations::AddArbitraryVertices(area, path);
-            const auto literal = MeshOperations::AddArbitraryVerticesLiteral(area, path);
+            const auto literal = SpliceByInsertions(area, path);
             ASSERT_EQ(fast.has_value(), literal.has_value());
             if (!fast) continue;
             ASSERT_EQ(fast->size(), literal->size());
