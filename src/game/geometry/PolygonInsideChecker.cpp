@@ -20,6 +20,7 @@ inline CrossDot Products(float Ax, float Ay, float Bx, float By, float Cx, float
     return {(Ax - Bx) * (Cy - By) - (Ay - By) * (Cx - Bx), (Ax - Bx) * (Cx - Bx) + (Ay - By) * (Cy - By)};
 }
 
+#ifndef __EMSCRIPTEN__
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTanEighthPi = 0.414213562f;
 // Bound on |Atan2(c, d) − atan2(c, d)|. The series below stops before |y|^17 / 17 < 1.9e-8 for
@@ -67,6 +68,8 @@ inline Floats Atan2(Floats c, Floats d) {
     return Floats(Bits(r) | (Bits(c) & kSignBit)); // r ≥ 0
 }
 
+#endif
+
 } // namespace
 
 float PolygonInsideChecker::GetAngle(float Ax, float Ay, float Bx, float By, float Cx, float Cy) {
@@ -85,6 +88,11 @@ bool PolygonInsideChecker::PointInPolygonLiteral(std::span<const rt::Vec2> Point
 }
 
 bool PolygonInsideChecker::PointInPolygon(std::span<const rt::Vec2> Points, float X, float Y) {
+#ifdef __EMSCRIPTEN__
+    // The web build keeps to the literal sum, for the room the quick one's code would take in its size
+    // budget.
+    return PointInPolygonLiteral(Points, X, Y);
+#else
     const size_t n = Points.size();
     if (n == 0) return false;
     // The literal's terms in its order, each to within eta, added up in double. How far the literal's float
@@ -143,4 +151,5 @@ bool PolygonInsideChecker::PointInPolygon(std::span<const rt::Vec2> Points, floa
         if (std::fabs(sum) + bound < 1.0) return false;
     }
     return PointInPolygonLiteral(Points, X, Y);
+#endif
 }
