@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/assets/Registry.h"
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Image.h"
@@ -17,6 +18,13 @@ void Tint(rt::Image* image, rt::Rgba color) {
     if (image) image->color = {color.r, color.g, color.b, image->color.a};
 }
 } // namespace
+
+void UIRank::RemapReferences(const rt::CloneMap& map) {
+    bg = map.Map(bg);
+    percentageTMP = map.Map(percentageTMP);
+    swatch = map.Map(swatch);
+    nameTMP = map.Map(nameTMP);
+}
 
 void UIRank::SetBarX(float x) {
     if (!bg) return;

@@ -44,6 +44,11 @@ public:
 
     void Update() override;
 
+    RT_CLONEABLE(UIRank)
+    UIRank() = default;
+    UIRank(const UIRank&) = default;
+    void RemapReferences(const rt::CloneMap& map) override;
+
 private:
     void SetBarX(float x);
 };

@@ -4,6 +4,7 @@
 #include "game/posts/WrapperGround.h"
 #include "platform/assets/Registry.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Engine.h"
 
 namespace Orvo {
 
@@ -15,6 +16,14 @@ WrapperGround* ThemeMain::GetWrapperGround() {
 void ThemeMain::Awake() {
     GetWrapperGround();
     SwitchOffShadows();
+}
+
+void ThemeMain::RemapReferences(const rt::CloneMap& map) {
+    wrapperGround = map.Map(wrapperGround);
+    for (auto& w : wrappers)
+        w = map.Map(w);
+    for (auto& p : pivots)
+        p = map.Map(p);
 }
 
 void ThemeMain::SwitchOffShadows() {

@@ -26,6 +26,11 @@ public:
     /// Again once every model of the theme has built its renderers.
     void Start() override { SwitchOffShadows(); }
 
+    RT_CLONEABLE(ThemeMain)
+    ThemeMain() = default;
+    ThemeMain(const ThemeMain&) = default;
+    void RemapReferences(const rt::CloneMap& map) override;
+
 private:
     void SwitchOffShadows();
 };

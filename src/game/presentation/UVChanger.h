@@ -14,6 +14,11 @@ class UVChanger : public rt::Component {
 public:
     void Start() override;
 
+    RT_CLONEABLE(UVChanger)
+    UVChanger() = default;
+    /// A copy finds its filter and makes its own mesh when it starts.
+    UVChanger(const UVChanger& o) : Component(o) {}
+
 private:
     rt::MeshFilter* _filter = nullptr;
     rt::MeshPtr _mesh;

@@ -57,9 +57,13 @@ public:
     void LoadScene(int index);
     TemplatePtr LoadTemplate(const std::string& id);
     /// Builds a template the game copies later (from a field, or by id through the asset store) once as a
-    /// trial, never awoken, and removes it: a broken file, texture or model in it is an error now, while the
-    /// level is built, not at the moment of play that first needs it. Once per template.
+    /// trial, never awoken: a broken file, texture or model in it is an error now, while the level is built,
+    /// not at the moment of play that first needs it. Once per template. The trial is kept as the template's
+    /// prototype when it can be one (see ObjectBuilder::TrialBuild), so Instantiate copies it instead of
+    /// reading the description again, in this level, after a restart and in the next level.
     void CheckTemplate(const TemplatePtr& tpl);
+    /// The template's kept prototype, or null (not checked, or not copied that way).
+    const GameObject* PrototypeOf(const TemplatePtr& tpl) const;
     std::shared_ptr<ConfigAsset> LoadAsset(const std::string& id);
     MaterialPtr LoadMaterial(const std::string& id);
     TexturePtr LoadTexture(const std::string& id);
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<ObjectBuilder> builder_;
     std::map<std::string, TemplatePtr> templates_;
     std::set<std::string> checked_; ///< ids of the templates CheckTemplate has built
+    std::map<const Template*, const GameObject*> prototypes_; ///< owned by the engine
     std::map<std::string, std::shared_ptr<ConfigAsset>> assets_;
     std::map<std::string, MaterialPtr> materials_;
     std::map<std::string, TexturePtr> textures_;

@@ -111,7 +111,7 @@ TemplatePtr ContentStore::LoadTemplate(const std::string& id) {
 void ContentStore::CheckTemplate(const TemplatePtr& tpl) {
     if (!tpl || !checked_.insert(tpl->id).second) return; // marked first: a template may name itself
     try {
-        builder_->TrialBuild(*tpl);
+        if (const GameObject* kept = builder_->TrialBuild(*tpl)) prototypes_[tpl.get()] = kept;
     } catch (...) {
         // A failed check is forgotten, so the next use checks again and reports the error itself.
         checked_.erase(tpl->id);
@@ -158,7 +158,13 @@ TexturePtr ContentStore::LoadTexture(const std::string& id) {
     return t;
 }
 
+const GameObject* ContentStore::PrototypeOf(const TemplatePtr& tpl) const {
+    auto it = prototypes_.find(tpl.get());
+    return it == prototypes_.end() ? nullptr : it->second;
+}
+
 GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Transform* parent) {
+    if (const GameObject* kept = PrototypeOf(tpl)) return engine_.Instantiate(*kept, parent);
     GameObject* made = nullptr;
     builder_->WithBuild([&] { made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, ""); });
     return *made;
@@ -166,6 +172,14 @@ GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Transform* parent)
 
 GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
                                       Transform* parent) {
+    if (const GameObject* kept = PrototypeOf(tpl)) {
+        // Placed inside a build of its own, before anything of the copy is awoken.
+        engine_.BeginBuild();
+        GameObject& made = engine_.Instantiate(*kept, parent);
+        made.transform().SetPositionAndRotation(position, rotation);
+        engine_.EndBuild();
+        return made;
+    }
     GameObject* made = nullptr;
     builder_->WithBuild([&] {
         made = &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");

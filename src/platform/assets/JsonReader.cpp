@@ -350,7 +350,7 @@ void JsonReader::Defer(const std::string& p, const json& v, std::function<void(s
     GameObject* owner = owner_;
     Engine* engine = &store_.engine();
     std::string file = file_;
-    const bool trial = build_ && build_->trial;
+    BuildContext* trial = build_ && build_->trial ? build_ : nullptr;
     auto resolve = [=]() {
         GameObject* found = nullptr;
         if (!target.empty() && target[0] == '/') {
@@ -360,7 +360,13 @@ void JsonReader::Defer(const std::string& p, const json& v, std::function<void(s
             Transform* t = owner->transform().FindPath(target);
             found = t ? &t->gameObject() : nullptr;
         }
-        if (!found && trial) return; // the copy finds it in the scene it is placed in
+        if (trial) {
+            if (!found) {
+                trial->unresolved = true;
+                return; // the copy finds it in the scene it is placed in
+            }
+            trial->targets.push_back(found);
+        }
         if (!found) throw ContentError(file, p, "dangling reference to object '" + target + "'");
         try {
             set(index, found);

@@ -9,6 +9,7 @@
 #include "platform/assets/JsonReader.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Layers.h"
+#include "platform/runtime/Transform.h"
 
 namespace rt {
 
@@ -44,7 +45,15 @@ void ObjectBuilder::WithBuild(const std::function<void()>& f) {
     }
 }
 
-void ObjectBuilder::TrialBuild(const Template& tpl) {
+bool CopiesItself(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (c.get() != &o.transform() && c->IsAlive() && !c->Clone()) return false;
+    for (const Transform* child : o.transform().children())
+        if (!CopiesItself(child->gameObject())) return false;
+    return true;
+}
+
+GameObject* ObjectBuilder::TrialBuild(const Template& tpl) {
     Engine& engine = store_.engine();
     BuildContext ctx;
     ctx.trial = true;
@@ -68,11 +77,19 @@ void ObjectBuilder::TrialBuild(const Template& tpl) {
     expanding_ = {tpl.id};
     build_ = &ctx;
     engine.BeginBuild();
-    BuildObject(tpl.data->desc, nullptr, tpl.file, "");
+    GameObject& root = BuildObject(tpl.data->desc, nullptr, tpl.file, "");
     for (size_t i = 0; i < ctx.fixups.size(); ++i)
         ctx.fixups[i]();
     for (size_t i = 0; i < ctx.after.size(); ++i)
         ctx.after[i]();
+    const bool inside = std::all_of(ctx.targets.begin(), ctx.targets.end(), [&root](const GameObject* o) {
+        return o->transform().IsChildOf(root.transform());
+    });
+    if (ctx.unresolved || !inside || !root.IsAlive() || root.transform().parent() || !CopiesItself(root))
+        return nullptr;
+    // Out of the scene, so the scope's clean-up no longer sees it among the roots.
+    engine.KeepAsPrototype(root);
+    return &root;
 }
 
 void ObjectBuilder::AddComponentFrom(GameObject& owner, const json& desc, const std::string& file,

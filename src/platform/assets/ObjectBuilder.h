@@ -21,7 +21,15 @@ struct BuildContext {
     std::vector<std::function<void()>> after;
     /// A trial build (ObjectBuilder::TrialBuild): references it cannot resolve are left unset.
     bool trial = false;
+    /// In a trial: a reference was left unset.
+    bool unresolved = false;
+    /// In a trial: the objects its references point at.
+    std::vector<const GameObject*> targets;
 };
+
+/// True when every component of the hierarchy copies itself (see Component::Clone; the transform is made
+/// with its object), so a copy of the live hierarchy is what building it again would give.
+bool CopiesItself(const GameObject& root);
 
 class ObjectBuilder {
 public:
@@ -32,9 +40,11 @@ public:
     /// The open build, or null.
     BuildContext* Current() const { return build_; }
 
-    /// Builds `tpl` once at the root in a build of its own, never awoken, and destroys it: every error its
-    /// copy would meet is met now. References that only the copy's place in a scene resolves are skipped.
-    void TrialBuild(const Template& tpl);
+    /// Builds `tpl` once at the root in a build of its own, never awoken: every error its copy would meet is
+    /// met now. References that only the copy's place in a scene resolves are skipped. When the build copies
+    /// itself and all its references point inside it, it is kept as the engine's prototype of the template
+    /// (Engine::KeepAsPrototype) and returned; otherwise it is destroyed and the result is null.
+    GameObject* TrialBuild(const Template& tpl);
 
     /// One object of `file` at JSON path `path` (and its children), under `parent` or at the root.
     GameObject& BuildObject(const nlohmann::json& desc, Transform* parent, const std::string& file,

@@ -1,7 +1,8 @@
 #pragma once
 // A template copied many times in a row (a level's posts): its description is read once, into a copy that
-// stays inactive and is never awoken, and every copy asked for is made from that object. A template with a
-// component that cannot be copied that way is built from its description each time instead.
+// stays inactive and is never awoken, and every copy asked for is made from that object. A template the
+// content store keeps a prototype of is copied from that prototype; one with a component that cannot be
+// copied that way is built from its description each time instead.
 
 #include "platform/assets/Content.h"
 #include "platform/runtime/Ref.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/runtime/GamePause.h"
 
@@ -28,6 +29,7 @@ Engine::~Engine() {
         if (o->IsAlive() && !o->transform().parent()) Destroy(*o);
     FreeDestroyed();
     objects_.clear();
+    prototypes_.clear();
     // Subsystems go last, newest first, so components never outlive the services they registered with.
     for (auto it = subsystemOrder_.rbegin(); it != subsystemOrder_.rend(); ++it)
         subsystems_.erase(*it);
@@ -134,6 +136,31 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     object.transform().root().gameObject().scene_ = -1;
 }
 
+void Engine::KeepAsPrototype(GameObject& root) {
+    assert(!root.transform().parent());
+    std::vector<const GameObject*> tree;
+    auto collect = [&tree](auto&& self, const GameObject& o) -> void {
+        assert(std::none_of(o.components_.begin(), o.components_.end(), [](auto& c) { return c->awoken_; }));
+        tree.push_back(&o);
+        for (const Transform* child : o.transform().children())
+            self(self, child->gameObject());
+    };
+    collect(collect, root);
+    std::sort(tree.begin(), tree.end());
+    auto in = [&tree](const GameObject* o) { return std::binary_search(tree.begin(), tree.end(), o); };
+    std::erase_if(components_, [&in](const Component* c) { return in(c->gameObject_); });
+    std::erase_if(pendingStart_, [&in](const Component* c) { return in(c->gameObject_); });
+    std::erase_if(built_, [&in](GameObject* o) {
+        if (!in(o)) return false;
+        o->inBuild_ = false;
+        return true;
+    });
+    auto kept =
+        std::stable_partition(objects_.begin(), objects_.end(), [&in](auto& o) { return !in(o.get()); });
+    std::move(kept, objects_.end(), std::back_inserter(prototypes_));
+    objects_.erase(kept, objects_.end());
+}
+
 void Engine::CallDisableAndDestroy(Component& c) {
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
@@ -233,6 +260,7 @@ GameObject& Engine::Copy(const GameObject& original, Transform* parent, bool act
     map.pairs.reserve(32);
     made.reserve(8);
     GameObject& root = CloneTree(original, parent, map, made, active);
+    map.Seal();
     for (GameObject* o : made)
         for (auto& c : o->components_)
             c->RemapReferences(map);

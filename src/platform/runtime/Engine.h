@@ -2,6 +2,7 @@
 // The run time's world: every scene object, the frame loop and its fixed order, scene loading by build index,
 // routines, time and the random source. One engine is current at a time (the app's, or a test's).
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,14 +21,23 @@ namespace rt {
 
 /// Maps originals to copies while a live hierarchy is copied.
 struct CloneMap {
+    /// Sorted by original once the copy is made (see Seal), so a large hierarchy's look-ups stay cheap.
     std::vector<std::pair<const Object*, Object*>> pairs;
     /// The copy of `original`, or `original` itself when it lies outside the copied hierarchy.
     template <class T> T* Map(T* original) const {
-        for (const auto& [from, to] : pairs)
-            if (from == original) return static_cast<T*>(to);
+        if (!original) return nullptr;
+        const Object* key = original;
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const auto& p, const Object* k) { return std::less<>()(p.first, k); });
+        if (it != pairs.end() && it->first == key) return static_cast<T*>(it->second);
         return original;
     }
     template <class T> Ref<T> Map(const Ref<T>& original) const { return Ref<T>(Map(original.Get())); }
+    /// Sorts the pairs for Map; called once every copy is made, before references are remapped.
+    void Seal() {
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+    }
 };
 
 /// Work the platform plugs into fixed places of the frame (see `Engine::Frame` for the whole order). Each
@@ -84,6 +94,10 @@ public:
     GameObject& Instantiate(const GameObject& original, Transform* parent, bool active);
     /// Keeps a root object through scene loads.
     void DontDestroyOnLoad(GameObject& object);
+    /// Takes a root hierarchy made in the open build, none of it awoken, out of the scene for good: it is
+    /// never awoken, started, found or destroyed by a scene load, and serves only as the original of copies
+    /// (Instantiate) until the engine ends.
+    void KeepAsPrototype(GameObject& root);
 
     /// While a content build is open, new components are not awoken; closing the outermost build awakes and
     /// enables everything it made, object by object in creation order.
@@ -189,7 +203,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
     std::vector<std::type_index> subsystemOrder_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_; ///< creation order
+    std::vector<std::unique_ptr<GameObject>> prototypes_; ///< see KeepAsPrototype
+    std::vector<Component*> components_;                  ///< creation order
     PhaseList fixedUpdates_, updates_, lateUpdates_;
     uint64_t nextOrder_ = 0;
     std::vector<Component*> pendingStart_;

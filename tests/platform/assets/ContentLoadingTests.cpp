@@ -43,7 +43,12 @@ struct CopyProbe : rt::Component {
     std::string label;
     rt::Ref<rt::Transform> target;
     int awakes = 0;
-    void Awake() override { ++awakes; }
+    /// When set, every Awake adds its label here.
+    static inline std::vector<std::string>* awakeLog = nullptr;
+    void Awake() override {
+        ++awakes;
+        if (awakeLog) awakeLog->push_back(label);
+    }
     RT_CLONEABLE(CopyProbe)
     CopyProbe() = default;
     CopyProbe(const CopyProbe& o) : rt::Component(o), label(o.label), target(o.target) {}
@@ -340,6 +345,96 @@ TEST(ContentLoading, TemplatesCopiedLaterAreCheckedWhenTheSceneIsBuilt) {
     rt::GameObject& copy =
         rt::Content::Instantiate(engine.FindByPath("/Holder")->GetComponent<Probe>()->spawn);
     EXPECT_TRUE(copy.GetComponent<Probe>()->peer);
+}
+
+// A checked template that copies itself and refers only to its own objects is kept, out of the scene, as the
+// prototype of its copies: they are what building the file gives (names, places, switches, references, the
+// order of Awake), after a reload of the scene too. One that refers outside itself, or holds a component that
+// is not copied, is built from the file each time.
+TEST(ContentLoading, CheckedTemplatesAreCopiedFromAKeptPrototype) {
+    Folder f;
+    f.Write("scenes/index.json", R"({"scenes": ["a.json", "b.json"]})");
+    f.Write("templates/kept.json", R"({"name": "Kept", "components": [
+        {"type": "CopyProbe", "label": "root", "target": {"object": "Tip"}}], "children": [
+        {"name": "Tip", "position": [0, 2, 0], "components": [{"type": "CopyProbe", "label": "tip"}]},
+        {"name": "Off", "active": false, "components": [{"type": "CopyProbe", "label": "off"}]},
+        {"template": "leaf", "name": "Nested", "position": [1, 0, 0]}]})");
+    f.Write("templates/leaf.json",
+            R"({"name": "Leaf", "components": [{"type": "CopyProbe", "label": "leaf"}]})");
+    f.Write("templates/outside.json", R"({"name": "Outside", "components": [
+        {"type": "CopyProbe", "target": {"object": "/Holder"}}]})");
+    f.Write("templates/plain.json", R"({"name": "Plain", "components": [{"type": "Probe"}]})");
+    f.Write("scenes/b.json", R"({"objects": [{"name": "Holder", "position": [0, 0, 5], "components": [
+        {"type": "Probe", "spawn": {"template": "kept"}, "later": "outside"},
+        {"type": "Probe", "later": "plain"}]}]})");
+    std::vector<std::string> log;
+    CopyProbe::awakeLog = &log;
+    struct Reset {
+        ~Reset() { CopyProbe::awakeLog = nullptr; }
+    } reset;
+    // What the file builds, with nothing kept (no check runs in this engine): the children's name, switch
+    // and place, and the order of Awake.
+    struct Child {
+        std::string name;
+        bool active;
+        rt::Vec3 position;
+    };
+    std::vector<Child> children;
+    {
+        rt::Engine reference;
+        auto& fresh = reference.Get<rt::ContentStore>();
+        fresh.SetRoot(f.root.string());
+        rt::GameObject& built = fresh.Instantiate(fresh.LoadTemplate("kept"));
+        for (const rt::Transform* c : built.transform().children())
+            children.push_back({c->gameObject().name(), c->gameObject().activeSelf(), c->localPosition()});
+    }
+    const std::vector<std::string> builtLog = log;
+    ASSERT_EQ(builtLog, (std::vector<std::string>{"root", "tip", "leaf"}));
+    ASSERT_EQ(children.size(), 3u);
+    log.clear();
+
+    rt::Engine engine;
+    auto& store = engine.Get<rt::ContentStore>();
+    store.SetRoot(f.root.string());
+    rt::Content::UseForScenes(engine);
+
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        engine.LoadSceneNow(1);
+        engine.Frame(1 / 60.f);
+        const rt::TemplatePtr kept = store.LoadTemplate("kept");
+        ASSERT_TRUE(store.PrototypeOf(kept));
+        EXPECT_EQ(store.PrototypeOf(store.LoadTemplate("outside")), nullptr) << "refers to the scene";
+        EXPECT_EQ(store.PrototypeOf(store.LoadTemplate("plain")), nullptr) << "Probe is not copied";
+        EXPECT_EQ(engine.RootObjects().size(), 1u) << "the prototype is not in the scene";
+        EXPECT_TRUE(engine.FindObjectsOfType<CopyProbe>().empty());
+        EXPECT_TRUE(log.empty()) << "the prototype is never awoken";
+
+        rt::Transform& holder = engine.FindByPath("/Holder")->transform();
+        rt::GameObject& copy = rt::Content::Instantiate(kept, &holder);
+        EXPECT_EQ(log, builtLog) << "Awake in the order of a build from the file";
+        log.clear();
+        EXPECT_EQ(copy.transform().parent(), &holder);
+        ASSERT_EQ(size_t(copy.transform().childCount()), children.size());
+        for (size_t i = 0; i < children.size(); ++i) {
+            const rt::GameObject& c = copy.transform().GetChild(int(i))->gameObject();
+            EXPECT_EQ(c.name(), children[i].name);
+            EXPECT_EQ(c.activeSelf(), children[i].active);
+            EXPECT_EQ(c.transform().localPosition(), children[i].position);
+        }
+        EXPECT_EQ(copy.GetComponent<CopyProbe>()->target.Get(), copy.transform().Find("Tip"));
+        EXPECT_EQ(copy.GetComponent<CopyProbe>()->target->position(), rt::Vec3(0, 2, 5));
+
+        rt::GameObject& placed = store.Instantiate(kept, {3, 0, 0}, rt::Quat(), nullptr);
+        EXPECT_EQ(placed.transform().position(), rt::Vec3(3, 0, 0));
+        EXPECT_EQ(placed.GetComponent<CopyProbe>()->awakes, 1);
+        log.clear();
+
+        rt::GameObject& outside = rt::Content::Instantiate(store.LoadTemplate("outside"));
+        EXPECT_EQ(outside.GetComponent<CopyProbe>()->target.Get(), &holder) << "built from the file";
+        EXPECT_TRUE(rt::Content::Instantiate(store.LoadTemplate("plain")).GetComponent<Probe>());
+        log.clear();
+    }
 }
 
 TEST(AssetStore, LoadsCompleteOnALaterFrameAndMissingOnesReportNull) {
