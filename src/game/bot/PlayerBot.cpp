@@ -221,11 +221,20 @@ void PlayerBot::CheckReturnPoint(size_t i, uint64_t areasRevision) {
 
 void PlayerBot::CheckReturnPoints(rt::Engine& engine) {
     if (inward_.empty()) return;
+    rt::PhysicsWorld& physics = engine.Get<rt::PhysicsWorld>();
     const uint64_t revision = AreasRevision(engine);
     for (size_t k = 0; k < kChecksPerFrame && k < inward_.size(); ++k, ++nextCheck_) {
         const size_t i = nextCheck_ % inward_.size();
-        // Its ray meets what it met at its last check: the answer stands.
-        if (checkedRevision_[i] == revision && checkedHeight_[i] == height_) continue;
+        // Its ray meets what it met at its last check (no area changed near it since, nor the order the
+        // areas are looked through in): the answer stands.
+        const rt::Vec3 from{inward_[i].x, height_, inward_[i].y};
+        if (checkedHeight_[i] == height_ &&
+            (checkedRevision_[i] == revision ||
+             !physics.ChangedSince(checkedRevision_[i], CharacterAreaChecker::kAreaLayers,
+                                   CharacterAreaChecker::HomeRayBounds(from)))) {
+            checkedRevision_[i] = revision;
+            continue;
+        }
         CheckReturnPoint(i, revision);
     }
 }
