@@ -38,6 +38,8 @@ function(lassoland_web_program target)
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
+    # The small allocator: about 8 kB less wasm than the default one, and the game allocates little per frame.
+    -sMALLOC=emmalloc
     "SHELL:--preload-file ${packed}@/content")
   # Packing happens at link time: relink when content changes.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${packed_stamp}")

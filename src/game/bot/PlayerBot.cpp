@@ -60,6 +60,10 @@ constexpr int kPostWaitFrames = 60;
 /// Loop sizes as a factor of the area's own size.
 constexpr float kLoopSizeLeast = 0.8f;
 constexpr float kLoopSizeMost = 1.2f;
+/// Waiting home without a loop that gains, the loops grow by this factor per this many frames, up to
+/// this much larger.
+constexpr float kLoopGrowthFrames = 240.0f;
+constexpr float kLoopGrowthMost = 1.5f;
 /// A loop must add at least this much area, square world units; the score weighs the square root of the
 /// gain by this against the distance kept from opponents.
 constexpr float kLeastGain = 2.0f;
@@ -71,6 +75,17 @@ constexpr float kSettle = 1.0f;
 constexpr int kSettleFrames = 30;
 /// Return points checked against the game's own inside test per frame.
 constexpr size_t kChecksPerFrame = 4;
+/// Nearer than this to the own rope, the player turns away from it, world units.
+constexpr float kRopeNear = 0.65f;
+/// Turning away from the own rope lasts at most this many frames a trip: where the way home runs past the
+/// rope, it would keep the player out for good.
+constexpr int kAwayFramesMost = 60;
+/// With no return point in clear reach, the way home aims this far inside the border, world units.
+constexpr float kJustInside = 0.4f;
+/// Home this many frames without a loop that gains, the player moves to another spot inside.
+constexpr int kMoveOnFrames = 240;
+/// The planned walk is followed in steps this long to see where the rope bends, world units.
+constexpr float kRopeStep = 0.25f;
 
 /// `ref` while it holds a live component; otherwise `on`'s first component of that type, kept in `ref`. A
 /// component is only ever added after the others, so a live one found first stays the first.
@@ -158,8 +173,8 @@ void PlayerBot::RefreshOutline() {
     const size_t n = outline_.size();
     if (n < 3) return;
     // Two inside tests per vertex: one prepared polygon answers them all, as the angle sum would.
-    const PolygonInsideBatch batch(outline_);
-    auto inside = [&batch](Vec2 p) { return batch.PointInPolygon(p); };
+    insideOutline_.Prepare(outline_);
+    auto inside = [this](Vec2 p) { return insideOutline_.PointInPolygon(p); };
     // Where the area is thinner than the probe, a shorter probe tells the sides apart.
     for (size_t i = 0; i < n; ++i)
         if (normals_[i] = OutwardNormal(outline_, i, inside); normals_[i].SqrMagnitude() == 0)
@@ -206,24 +221,92 @@ void PlayerBot::CheckReturnPoint(size_t i, uint64_t areasRevision) {
 
 void PlayerBot::CheckReturnPoints(rt::Engine& engine) {
     if (inward_.empty()) return;
+    rt::PhysicsWorld& physics = engine.Get<rt::PhysicsWorld>();
     const uint64_t revision = AreasRevision(engine);
     for (size_t k = 0; k < kChecksPerFrame && k < inward_.size(); ++k, ++nextCheck_) {
         const size_t i = nextCheck_ % inward_.size();
-        // Its ray meets what it met at its last check: the answer stands.
-        if (checkedRevision_[i] == revision && checkedHeight_[i] == height_) continue;
+        // Its ray meets what it met at its last check (no area changed near it since, nor the order the
+        // areas are looked through in): the answer stands.
+        const rt::Vec3 from{inward_[i].x, height_, inward_[i].y};
+        if (checkedHeight_[i] == height_ &&
+            (checkedRevision_[i] == revision ||
+             !physics.ChangedSince(checkedRevision_[i], CharacterAreaChecker::kAreaLayers,
+                                   CharacterAreaChecker::HomeRayBounds(from)))) {
+            checkedRevision_[i] = revision;
+            continue;
+        }
         CheckReturnPoint(i, revision);
     }
 }
 
+Vec2 PlayerBot::AnchorAt(Vec2 exit, Vec2 dir) {
+    // The nearest post of the player's colour whose first sample towards the point ahead, 0.85 from the
+    // post, lies outside the area.
+    const Vec2 ahead = exit + dir * 0.75f;
+    float bestOwn = INFINITY;
+    Vec2 own{};
+    for (size_t i = 0; i < postRefs_.size(); ++i) {
+        const RopeWrapperBase* post = postRefs_[i].Get();
+        const Vec2 c = posts_[i];
+        const float d2 = (c - exit).SqrMagnitude();
+        if (d2 >= bestOwn || !post || post->atlas() != player_->atlasHolderSo()) continue;
+        const float d = (ahead - c).Magnitude();
+        if (d > 0.85f && !insideOutline_.PointInPolygon(c + (ahead - c) * (0.85f / d))) bestOwn = d2, own = c;
+    }
+    if (bestOwn < INFINITY) return own;
+    Vec2 nearest = exit;
+    float best = INFINITY;
+    for (Vec2 p : posts_)
+        if (float d = (p - ahead).SqrMagnitude(); d < best) best = d, nearest = p;
+    return nearest;
+}
+
+bool PlayerBot::RopeAlong(std::span<const Vec2> walk) {
+    ropeAlong_.clear();
+    if (walk.size() < 2) return false;
+    // Only posts near the walk can bend the rope.
+    Vec2 lo = walk[0], hi = walk[0];
+    for (Vec2 p : walk)
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    nearPosts_.clear();
+    for (Vec2 p : posts_)
+        if (p.x > lo.x - 1 && p.x < hi.x + 1 && p.y > lo.y - 1 && p.y < hi.y + 1) nearPosts_.push_back(p);
+    bool out = false;
+    Vec2 prev = walk[0];
+    for (size_t i = 0; i + 1 < walk.size(); ++i) {
+        const Vec2 a = walk[i], b = walk[i + 1];
+        const int steps = std::max(1, int((b - a).Magnitude() / kRopeStep));
+        for (int k = 1; k <= steps; ++k) {
+            const Vec2 c = a + (b - a) * (float(k) / float(steps));
+            const bool inside = insideOutline_.PointInPolygon(c);
+            if (!out) {
+                if (!inside) out = true, ropeSim_.Start(AnchorAt(c, Normalised(b - a)));
+            } else if (inside) {
+                ropeAlong_ = ropeSim_.points();
+                ropeAlong_.push_back(c);
+                return true;
+            } else {
+                ropeSim_.Step(prev, c, nearPosts_);
+            }
+            prev = c;
+        }
+    }
+    return false;
+}
+
 float PlayerBot::AreaAfter(std::span<const Vec2> loop) {
-    // The part of the walked path outside the area, about as densely as the rope lays its points.
+    walk_.assign(1, at_);
+    walk_.insert(walk_.end(), loop.begin(), loop.end());
+    if (!RopeAlong(walk_)) return 0;
+    // The rope's points with nine between each two, as the game lays the path, and of them the ones outside
+    // the area.
     path_.clear();
-    for (size_t i = 0; i + 1 < loop.size(); ++i) {
-        const Vec2 a = loop[i], b = loop[i + 1];
-        const int steps = std::max(1, int((b - a).Magnitude() / 0.5f));
-        for (int k = 0; k < steps; ++k) {
-            Vec2 p = a + (b - a) * (float(k) / float(steps));
-            if (!Inside(outline_, p)) path_.push_back({p.x, 0, p.y});
+    for (size_t i = 0; i < ropeAlong_.size(); ++i) {
+        const Vec2 a = ropeAlong_[i];
+        const int between = i + 1 < ropeAlong_.size() ? 10 : 1;
+        for (int k = 0; k < between; ++k) {
+            const Vec2 p = i + 1 < ropeAlong_.size() ? a + (ropeAlong_[i + 1] - a) * (float(k) / 10.0f) : a;
+            if (!insideOutline_.PointInPolygon(p)) path_.push_back({p.x, 0, p.y});
         }
     }
     if (path_.empty()) return 0;
@@ -295,6 +378,14 @@ bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
         if (d < best && Usable(i) && !Refused(p) && Clear(at, p)) best = d, target = p;
     }
     if (best < INFINITY) return true;
+    // None clear: straight in across the nearest clear stretch of the border, just inside it.
+    for (size_t i = 0; i < outline_.size(); ++i) {
+        if (normals_[i].SqrMagnitude() == 0) continue;
+        const Vec2 p = outline_[i] - normals_[i] * kJustInside;
+        float d = (p - at).Magnitude();
+        if (d < best && !Refused(p) && Clear(at, p)) best = d, target = p;
+    }
+    if (best < INFINITY) return true;
     for (float r : {2.0f, 4.0f, 7.0f}) {
         for (int k = 0; k < 16; ++k) {
             float a = float(k) * (2 * 3.14159265f / 16);
@@ -312,7 +403,7 @@ bool PlayerBot::ReturnTarget(Vec2 at, Vec2& target) const {
     return false;
 }
 
-Vec2 PlayerBot::HomewardStep() const {
+Vec2 PlayerBot::HomewardStep() {
     // No clear way home in one or two stretches: the clear step that brings the player nearest to home, so
     // that it never runs straight on off the field.
     Vec2 best = lastDir_;
@@ -325,6 +416,21 @@ Vec2 PlayerBot::HomewardStep() const {
             if (float dist = (inward_[i] - (at_ + d * 2.0f)).Magnitude(); Usable(i) && dist < bestDistance)
                 bestDistance = dist, best = d;
     }
+    if (bestDistance < INFINITY) return best;
+    // No step keeps the full clearance: straight on while that keeps off the rope; heading onto it (the rope
+    // laid since the way was checked, or a post pushed the player towards it), the step that ends farthest
+    // from it.
+    if (awayFrames_ >= kAwayFramesMost ||
+        SegmentPolyline(at_ + lastDir_ * 0.5f, at_ + lastDir_ * 2.0f, ropeFar_) >= kRopeNear)
+        return lastDir_;
+    ++awayFrames_;
+    float farthest = -1;
+    for (int k = 0; k < 16; ++k) {
+        const float a = float(k) * (2 * 3.14159265f / 16);
+        const Vec2 d{std::cos(a), std::sin(a)};
+        if (float away = SegmentPolyline(at_ + d * 0.5f, at_ + d * 2.0f, ropeFar_); away > farthest)
+            farthest = away, best = d;
+    }
     return best;
 }
 
@@ -334,6 +440,7 @@ bool PlayerBot::Plan() {
     const float area = MeasuredArea(outline_);
     const float side = std::sqrt(area);
     const float safety = std::max(kLoopSafetyLeast, kLoopSafety - float(waitFrames_) / 120.0f);
+    const float grow = 1.0f + std::min(kLoopGrowthMost, float(waitFrames_) / kLoopGrowthFrames);
     const size_t offset = size_t(random_.Range(0, int(n)));
     float bestScore = -1;
     for (int k = 0; k < kLoopCandidates; ++k) {
@@ -343,9 +450,11 @@ bool PlayerBot::Plan() {
         Vec2 e = outline_[i];
         Vec2 s = random_.Value() < 0.5f ? Vec2{normal.y, -normal.x} : Vec2{-normal.y, normal.x};
         // Loops of different sizes, larger as the area grows; the score below weighs gain against risk.
-        const float size = random_.Range(kLoopSizeLeast, kLoopSizeMost);
-        const float out = std::clamp(0.5f * side * size, 3.5f, 9.0f);
-        const float across = std::clamp(0.7f * side * size, 4.0f, 11.0f);
+        // The longer no loop would gain, the larger the loops tried: posts stand too far apart for small
+        // ones to bend the rope round any.
+        const float size = random_.Range(kLoopSizeLeast, kLoopSizeMost) * grow;
+        const float out = std::clamp(0.5f * side * size, 3.5f * grow, 9.0f * grow);
+        const float across = std::clamp(0.7f * side * size, 4.0f * grow, 11.0f * grow);
         Vec2 a = e + normal * out, b = a + s * across;
         if (std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y)}) > kFieldHalf) continue;
         // Back in at the inward point nearest to where the loop comes back, well away from the way out.
@@ -425,8 +534,11 @@ void PlayerBot::Steer(rt::Engine& engine) {
         stick_ = engine.FindObjectOfType<rt::Joystick>();
         phase_ = Phase::Home;
         posts_.clear();
-        for (const RopeWrapperBase* post : engine.FindObjectsOfType<RopeWrapperBase>())
+        postRefs_.clear();
+        for (RopeWrapperBase* post : engine.FindObjectsOfType<RopeWrapperBase>()) {
             posts_.push_back(Flat(post->transform().position()));
+            postRefs_.push_back(post);
+        }
     }
     if (!player_ || !checker_ || !stick_) return;
     if (!seeded_) random_.Seed(engine.seed() ^ 0x5eedull), seeded_ = true;
@@ -439,6 +551,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     CheckReturnPoints(engine);
     if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true, settleFrames_ = 0;
+    if (inside_) awayFrames_ = 0;
     // Back home after a trip out: the rope has closed; plan afresh.
     if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
 
@@ -499,11 +612,23 @@ void PlayerBot::Steer(rt::Engine& engine) {
         }
     }
     if (Plan()) {
-        waitFrames_ = 0;
+        waitFrames_ = 0, moveOn_ = false;
         Go(at_, legs_[leg_]);
         return;
     }
     ++waitFrames_;
+    // No loop from here gains (every way out may start the rope at the same post): after a while, plan
+    // from another spot inside.
+    if (waitFrames_ >= kMoveOnFrames && !inward_.empty()) {
+        if (!moveOn_ || Reached(moveOnTo_)) {
+            const size_t i = size_t(random_.Range(0, int(inward_.size())));
+            moveOn_ = Usable(i), moveOnTo_ = inward_[i];
+        }
+        if (moveOn_) {
+            Go(at_, moveOnTo_);
+            return;
+        }
+    }
     stick_->SetInput({});
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/areas/Triangulator.h"
+#include "game/bot/TautRope.h"
+#include "game/geometry/PolygonInsideBatch.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Ref.h"
@@ -27,6 +29,7 @@ class CharacterAreaCreator;
 class CharacterAreaChecker;
 class CharacterWinLoseHandler;
 class CharacterLineHandler;
+class RopeWrapperBase;
 
 class PlayerBot {
 public:
@@ -56,9 +59,17 @@ private:
     void Look(rt::Engine& engine);
     void RefreshOutline();
     bool Plan();
-    /// The area the own area would have after running `loop` and coming home (0 when the game would
-    /// measure only part of it, or the loop adds nothing).
+    /// The area the own area would have after running `loop` from where the player stands and coming home,
+    /// with the rope the game would lay on the way (0 when the loop adds nothing).
     float AreaAfter(std::span<const rt::Vec2> loop);
+    /// The rope the player drags along `walk` (from inside the area), from the post it restarts at when the
+    /// walk leaves the area to where the walk comes back in: a taut line that bends round the posts it
+    /// sweeps over and comes off one when the player swings back. False when the walk does not come back.
+    bool RopeAlong(std::span<const rt::Vec2> walk);
+    /// The post the rope restarts at when the player leaves the area at `exit` heading `dir`: the nearest
+    /// post of the player's colour that sees bare ground towards a point just ahead, as the game picks it
+    /// (other areas left out), or the post nearest to that point.
+    rt::Vec2 AnchorAt(rt::Vec2 exit, rt::Vec2 dir);
     /// The outline's area as the game measures it.
     float MeasuredArea(std::span<const rt::Vec2> outline);
     /// Whether the game counts a player standing at `p` as home: its downward ray meets the own area first,
@@ -77,8 +88,8 @@ private:
     bool ReturnTarget(rt::Vec2 at, rt::Vec2& target) const;
     /// A return point near one that did not bring the player home.
     bool Refused(rt::Vec2 p) const;
-    /// A unit step towards home that keeps clear of the own rope.
-    rt::Vec2 HomewardStep() const;
+    /// A unit step towards home that keeps clear of the own rope, or, where none does, away from it.
+    rt::Vec2 HomewardStep();
     /// Whether running straight from `from` to `to` keeps clear of the player's own rope.
     bool Clear(rt::Vec2 from, rt::Vec2 to) const;
     void Go(rt::Vec2 at, rt::Vec2 target);
@@ -88,7 +99,8 @@ private:
     rt::Ref<CharacterAreaChecker> checker_;
     rt::Ref<CharacterLineHandler> line_;
     rt::Ref<rt::Joystick> stick_;
-    std::vector<rt::Vec2> posts_; ///< where the level's posts stand
+    std::vector<rt::Vec2> posts_;                    ///< where the level's posts stand
+    std::vector<rt::Ref<RopeWrapperBase>> postRefs_; ///< the posts themselves, in the same order
 
     // This frame's view.
     std::vector<rt::Vec2> outline_; ///< the own area's outline
@@ -112,22 +124,30 @@ private:
     std::vector<float> checkedHeight_;
     size_t homeCount_ = 0;
     size_t nextCheck_ = 0;
-    float height_ = 0; ///< the player's height, where its area ray starts
+    float height_ = 0;                 ///< the player's height, where its area ray starts
+    PolygonInsideBatch insideOutline_; ///< the outline prepared for inside tests
     // Scratch space for AreaAfter.
+    std::vector<rt::Vec2> walk_;
+    std::vector<rt::Vec2> ropeAlong_;
+    Bot::TautRope ropeSim_;
+    std::vector<rt::Vec2> nearPosts_;
     std::vector<rt::Vec3> path_;
     std::vector<rt::Vec3> outline3_;
     std::vector<rt::Vec2> after_;
     Triangulator::Scratch triangulation_;
 
     Phase phase_ = Phase::Home;
-    bool leftHome_ = false;      ///< the player has been outside since the current trip began
-    int waitFrames_ = 0;         ///< frames spent home without a safe loop
-    int settleFrames_ = 0;       ///< frames spent stepping in from the border since coming home
+    bool leftHome_ = false; ///< the player has been outside since the current trip began
+    int waitFrames_ = 0;    ///< frames spent home without a safe loop
+    int settleFrames_ = 0;  ///< frames spent stepping in from the border since coming home
+    bool moveOn_ = false;   ///< heading for another spot inside to plan from
+    rt::Vec2 moveOnTo_{};
     std::vector<rt::Vec2> legs_; ///< the loop's waypoints
     size_t leg_ = 0;
     rt::Vec2 lastInside_{};
     std::vector<rt::Vec2> refused_; ///< return points that did not bring the player home this trip
     int onTargetFrames_ = 0;
+    int awayFrames_ = 0; ///< frames spent turning away from the own rope this trip
     rt::Vec2 lastDir_{};
     // Getting unstuck from a post: how long the player has hardly moved, and a sidestep.
     rt::Vec2 lastAt_{};

@@ -105,7 +105,7 @@ bool PolygonInsideChecker::PointInPolygon(std::span<const rt::Vec2> Points, floa
     bool finite = true;
     auto put = [&](size_t j, rt::Vec2 a, rt::Vec2 c) {
         const CrossDot p = Products(a.x, a.y, X, Y, c.x, c.y);
-        finite &= (std::fabs(p.cross) <= kLargestFloat) & (std::fabs(p.dot) <= kLargestFloat);
+        finite &= int(std::fabs(p.cross) <= kLargestFloat) & int(std::fabs(p.dot) <= kLargestFloat);
         cross[j] = p.cross, dot[j] = p.dot;
     };
     for (size_t first = 0; first < n; first += kBlock) {

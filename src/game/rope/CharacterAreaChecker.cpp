@@ -69,6 +69,12 @@ bool CharacterAreaChecker::OwnAreaFirstBelow(rt::Vec3 p, const CharacterAreaCrea
     return area && area->areaCreator && area->areaCreator.Get() == own;
 }
 
+rt::Bounds CharacterAreaChecker::HomeRayBounds(rt::Vec3 p) {
+    constexpr float kSpare = 0.01f;
+    return {{p.x - kSpare, p.y - kRayLength - kSpare, p.z - kSpare},
+            {p.x + kSpare, p.y + kSpare, p.z + kSpare}};
+}
+
 RT_REGISTER_COMPONENT_PLAIN(CharacterAreaChecker);
 
 } // namespace Orvo

@@ -37,6 +37,9 @@ public:
     /// Whether the check's downward ray from `p` meets the area of `own` first (not another character's area
     /// lying over it, nor a gap in its triangles): how a character outside comes home. `hit` is that hit.
     static bool OwnAreaFirstBelow(rt::Vec3 p, const CharacterAreaCreator* own, rt::RaycastHit& hit);
+    /// A box around that ray from `p`, with room to spare for rounding: a collider whose bounds stay clear
+    /// of it cannot change the answer.
+    static rt::Bounds HomeRayBounds(rt::Vec3 p);
 
     void Awake() override;
     void Start() override;

@@ -40,8 +40,14 @@ void Collider::ShapeChanged() {
 bool Collider::Refresh() const {
     uint64_t rev = transform().worldRevision();
     if (!shapeDirty_ && rev == shapeRevision_ && !Stale()) return false;
+    const Bounds before = shape_.bounds;
     ComputeShape(shape_);
-    if (world_) world_->Touch(layer());
+    if (world_) {
+        Bounds both = before;
+        both.Encapsulate(shape_.bounds.min);
+        both.Encapsulate(shape_.bounds.max);
+        world_->Touch(layer(), both);
+    }
     shapeRevision_ = rev;
     shapeDirty_ = false;
     ++shapeVersion_;

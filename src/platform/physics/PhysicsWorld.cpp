@@ -100,13 +100,30 @@ void PhysicsWorld::LayerChanged(Transform&) {
     TouchAll();
 }
 
-void PhysicsWorld::TouchAll() {
-    ++revision_;
-    for (uint64_t& r : layerRevision_)
-        r = revision_;
+void PhysicsWorld::Note(int layer, bool everywhere, const Bounds& where) {
+    layer &= 31;
+    layerRevision_[layer] = ++revision_;
+    LayerChanges& log = changes_[layer];
+    Change& slot = log.kept[log.next];
+    log.lost = std::max(log.lost, slot.revision);
+    slot = {revision_, everywhere || !Finite(where), where};
+    log.next = (log.next + 1) % kChangesKept;
 }
 
-uint64_t PhysicsWorld::QueryRevision(int layerMask) {
+void PhysicsWorld::Touch(int layer) {
+    Note(layer, true, {});
+}
+
+void PhysicsWorld::Touch(int layer, const Bounds& where) {
+    Note(layer, false, where);
+}
+
+void PhysicsWorld::TouchAll() {
+    for (int layer = 0; layer < 32; ++layer)
+        Touch(layer);
+}
+
+void PhysicsWorld::Settle() {
     Sync();
     if (engine_.destroyMarks() != destroyMarksSeen_) {
         // A destroyed collider drops out of queries at once and out of the world at the end of the frame.
@@ -114,10 +131,27 @@ uint64_t PhysicsWorld::QueryRevision(int layerMask) {
         for (const Collider* c : colliders_)
             if (!c->IsAlive()) Touch(c->layer());
     }
+}
+
+uint64_t PhysicsWorld::QueryRevision(int layerMask) {
+    Settle();
     uint64_t newest = 0;
     for (uint32_t m = uint32_t(layerMask); m != 0; m &= m - 1)
         newest = std::max(newest, layerRevision_[std::countr_zero(m)]);
     return newest;
+}
+
+bool PhysicsWorld::ChangedSince(uint64_t revision, int layerMask, const Bounds& region) {
+    Settle();
+    for (uint32_t m = uint32_t(layerMask); m != 0; m &= m - 1) {
+        const int layer = std::countr_zero(m);
+        if (layerRevision_[layer] <= revision) continue;
+        const LayerChanges& log = changes_[layer];
+        if (log.lost > revision) return true;
+        for (const Change& c : log.kept)
+            if (c.revision > revision && (c.everywhere || c.where.Intersects(region))) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::SetSettings(const PhysicsSettings& s) {
@@ -264,10 +298,12 @@ void PhysicsWorld::Place(Collider& c) {
             RemoveFromGrid(c);
             big_.push_back(&c);
             c.big_ = true;
+            Touch(c.layer()); // the order of the walk changed
         }
         return;
     }
     if (!c.big_ && x0 == c.cell0x_ && z0 == c.cell0z_ && x1 == c.cell1x_ && z1 == c.cell1z_) return;
+    Touch(c.layer()); // the order of the walk changed
     RemoveFromGrid(c);
     c.cell0x_ = x0;
     c.cell0z_ = z0;

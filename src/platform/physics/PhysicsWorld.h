@@ -83,6 +83,11 @@ public:
     /// watched object's layer changed, or the settings. While it stands still, such a query gives the
     /// answer it gave before; checking it brings the world up to date, as a query would.
     uint64_t QueryRevision(int layerMask);
+    /// Whether a ray or shape query over `layerMask` kept within `region` may answer otherwise than it did
+    /// at QueryRevision `revision`: something on those layers changed within the region since, or changed
+    /// the order the world walks its colliders in, or the changes since are too many to tell. A collider that
+    /// only moved or changed shape elsewhere, keeping its place in the world's lists, changes nothing there.
+    bool ChangedSince(uint64_t revision, int layerMask, const Bounds& region);
 
     size_t ColliderCount() const { return colliders_.size(); }
     /// Narrow-phase shape tests made by the last query (for tests and benchmarks).
@@ -113,9 +118,13 @@ private:
     void Unregister(Collider& c);
     void TransformMoved(Transform& t) override;
     void LayerChanged(Transform& t) override;
-    /// Something queries over `layer` can meet changed (every layer for TouchAll).
-    void Touch(int layer) { layerRevision_[layer & 31] = ++revision_; }
+    /// Something queries over `layer` can meet changed: within `where`, or anywhere (every layer for
+    /// TouchAll).
+    void Touch(int layer);
+    void Touch(int layer, const Bounds& where);
     void TouchAll();
+    /// Brings the world up to date for a revision check, destroyed colliders counted as changed.
+    void Settle();
     void MarkDirty(Collider& c);
     void Place(Collider& c);
     void RemoveFromGrid(Collider& c);
@@ -155,6 +164,21 @@ private:
     uint32_t step_ = 0;
     uint64_t revision_ = 0;
     uint64_t layerRevision_[32] = {};
+    /// The latest changes of each layer, newest at `next`, for ChangedSince; `lost` is the newest revision
+    /// no longer kept.
+    struct Change {
+        uint64_t revision = 0;
+        bool everywhere = true;
+        Bounds where;
+    };
+    static constexpr size_t kChangesKept = 16;
+    struct LayerChanges {
+        Change kept[kChangesKept];
+        size_t next = 0;
+        uint64_t lost = 0;
+    };
+    LayerChanges changes_[32];
+    void Note(int layer, bool everywhere, const Bounds& where);
     uint64_t destroyMarksSeen_ = 0;
     uint64_t meshEditsSeen_ = ~0ull;
     /// The start of a ray query: the world brought up to date, the unit direction in `d`; false when the

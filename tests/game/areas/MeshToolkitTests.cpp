@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/areas/MeshExtrusion.h"
@@ -14,6 +17,50 @@ using Orvo::Polygons::MeshExtrusion;
 using Orvo::Polygons::MeshGenerator;
 using Orvo::Utility::MeshOperations;
 using rt::Vec3;
+
+// The splice as a sequence of list operations: the path inserted point by point at the start vertex (in its
+// own order, or reversed), then the stretch's vertices dropped by position, and a path end that is the
+// stretch's end vertex; the candidate enclosing more wins, ties to the reversed one.
+std::optional<std::vector<Vec3>> SpliceByInsertions(const std::vector<Vec3>& area,
+                                                    const std::vector<Vec3>& path) {
+    if (path.empty() || area.empty()) return std::nullopt;
+    const int n = int(area.size()), m = int(path.size());
+    const int s = MeshOperations::GetClosestVertice(area, path[0]);
+    const int e = MeshOperations::GetClosestVertice(area, path[size_t(m - 1)]);
+    const bool dropFront = path[0].ExactlyEquals(area[size_t(s)]);
+    const bool dropBack = path[size_t(m - 1)].ExactlyEquals(area[size_t(e)]);
+    auto splice = [&](const std::vector<Vec3>& inserted, int step, int frontAt, int backAt) {
+        std::vector<uint8_t> drop(inserted.size(), 0);
+        for (int j = s;; j = (j + step + n) % n) {
+            drop[size_t(j < s ? j : j + m)] = 1;
+            if (j == e) break;
+        }
+        if (dropFront) drop[size_t(frontAt)] = 1;
+        if (dropBack) drop[size_t(backAt)] = 1;
+        std::vector<Vec3> out;
+        for (size_t i = 0; i < inserted.size(); ++i)
+            if (!drop[i]) out.push_back(inserted[i]);
+        return out;
+    };
+    auto enclosed = [](const std::vector<Vec3>& p) {
+        double twice = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const Vec3& a = p[i];
+            const Vec3& b = p[(i + 1) % p.size()];
+            twice += double(a.x) * b.z - double(b.x) * a.z;
+        }
+        return std::fabs(twice);
+    };
+    std::vector<Vec3> forward = area;
+    for (int i = 0; i < m; ++i)
+        forward.insert(forward.begin() + (s + i), path[size_t(i)]);
+    std::vector<Vec3> a = splice(forward, +1, s, s + m - 1);
+    std::vector<Vec3> backward = area;
+    for (int i = 0; i < m; ++i)
+        backward.insert(backward.begin() + s, path[size_t(i)]);
+    std::vector<Vec3> b = splice(backward, -1, s + m - 1, s);
+    return enclosed(a) > enclosed(b) ? a : b;
+}
 
 const std::vector<Vec3> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
 
@@ -199,7 +246,7 @@ TEST(MeshOperations, AddArbitraryVerticesWorkedCases) {
     const std::vector<Vec3> path = {{4.1f, 0, 3.9f}, {6, 0, 3}, {6, 0, 1}, {4.1f, 0, 0.1f}};
     const auto grown = MeshOperations::AddArbitraryVertices(area, path);
     ASSERT_TRUE(grown.has_value());
-    EXPECT_EQ(*grown, *MeshOperations::AddArbitraryVerticesLiteral(area, path));
+    EXPECT_EQ(*grown, *SpliceByInsertions(area, path));
     // The stretch (4,4) → (4,2) → (4,0) is replaced by the path; the rest stays in order.
     const std::vector<Vec3> expected = {{0, 0, 0}, {0, 0, 2}, {0, 0, 4},       {2, 0, 4}, {4.1f, 0, 3.9f},
                                         {6, 0, 3}, {6, 0, 1}, {4.1f, 0, 0.1f}, {2, 0, 0}};
@@ -216,6 +263,39 @@ TEST(MeshOperations, AddArbitraryVerticesWorkedCases) {
         EXPECT_FALSE(p.ExactlyEquals({4, 0, 2}));
 }
 
+// A rope that retraces the border passes exactly through outline points; the path keeps them and the
+// outline's notch at (2, 3) is not filled in. Unchanged: a path end that is the replaced stretch's end
+// vertex.
+TEST(MeshOperations, AddArbitraryVerticesKeepsRetracedPoints) {
+    const std::vector<Vec3> notched = {{0, 0, 0}, {0, 0, 4}, {2, 0, 3}, {4, 0, 4}, {4, 0, 0}};
+    const std::vector<Vec3> path = {{-0.1f, 0, 4.1f}, {2, 0, 3}, {4, 0, 4}, {6, 0, 4}, {6, 0, 0}, {4, 0, 0}};
+    const auto grown = MeshOperations::AddArbitraryVertices(notched, path);
+    ASSERT_TRUE(grown.has_value());
+    EXPECT_EQ(*grown, *SpliceByInsertions(notched, path));
+    const std::vector<Vec3> expected = {{0, 0, 0}, {-0.1f, 0, 4.1f}, {2, 0, 3},
+                                        {4, 0, 4}, {6, 0, 4},        {6, 0, 0}};
+    ASSERT_EQ(grown->size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE((*grown)[i].ExactlyEquals(expected[i])) << i;
+}
+
+// A path from outside whose ends are nearest to neighbouring vertices in reverse order: one candidate is the
+// path alone, an open line far from the x axis. The area enclosed decides, so the square keeps its ground
+// and takes the bulge.
+TEST(MeshOperations, AddArbitraryVerticesKeepsAreaForOpenPath) {
+    const std::vector<Vec3> square = {{0, 0, 12}, {0, 0, 14}, {2, 0, 14}, {4, 0, 14},
+                                      {4, 0, 12}, {4, 0, 10}, {2, 0, 10}, {0, 0, 10}};
+    const std::vector<Vec3> path = {{6, 0, 12.5f}, {5, 0, 12.9f}, {4.1f, 0, 13.4f}};
+    const auto grown = MeshOperations::AddArbitraryVertices(square, path);
+    ASSERT_TRUE(grown.has_value());
+    const std::vector<Vec3> expected = {{0, 0, 12},       {0, 0, 14},    {2, 0, 14},
+                                        {4.1f, 0, 13.4f}, {5, 0, 12.9f}, {6, 0, 12.5f},
+                                        {4, 0, 10},       {2, 0, 10},    {0, 0, 10}};
+    ASSERT_EQ(grown->size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE((*grown)[i].ExactlyEquals(expected[i])) << i;
+}
+
 // Splicing by list insertions and look-ups and splicing by building the lists directly agree, over whole
 // growth histories of areas.
 TEST(MeshOperations, AddArbitraryVerticesMatchesInsertions) {
@@ -225,11 +305,11 @@ TEST(MeshOperations, AddArbitraryVerticesMatchesInsertions) {
             samples::HomeSquare({samples::Uniform(rng, -20, 20), 0, samples::Uniform(rng, -20, 20)});
         for (int k = 0; k < 30; ++k) {
             std::vector<Vec3> path = samples::WalkedLoop(rng, area);
-            // Repeats inside the path and points equal to outline points exercise the set difference;
+            // Repeats inside the path and points equal to outline points are kept where the path has them;
             // every other path is left with distinct points.
             if (path.size() > 4 && k % 2) path[2] = path[1], path[3] = area[size_t(k) % area.size()];
             const auto fast = MeshOperations::AddArbitraryVertices(area, path);
-            const auto literal = MeshOperations::AddArbitraryVerticesLiteral(area, path);
+            const auto literal = SpliceByInsertions(area, path);
             ASSERT_EQ(fast.has_value(), literal.has_value());
             if (!fast) continue;
             ASSERT_EQ(fast->size(), literal->size());

@@ -616,3 +616,38 @@ TEST(QueryRevision, GrowsWithEveryChangeOnTheLayerAndOnlyThen) {
     EXPECT_TRUE(changed()) << "freed";
     EXPECT_FALSE(changed());
 }
+
+// What changed since a revision, near a query's region: a collider that moved or changed shape elsewhere,
+// keeping its place in the world's lists, does not count; one that changed near the region, or changed its
+// place in the lists (the order queries meet colliders in), or more changes than are kept, does.
+TEST(QueryRevision, ChangesElsewhereLeaveARegionUnchanged) {
+    TestWorld w(false);
+    constexpr int kArea = 12, kOther = 3;
+    const int mask = 1 << kArea;
+    MeshCollider& big = w.MeshObject(TestWorld::Grid(4, 30), {60, 0, 0}, {}, kArea); // kept aside as large
+    MeshCollider& small = w.MeshObject(TestWorld::Quad(0.5f), {21, 0, 21}, {}, kArea);
+    SphereCollider& other = w.Sphere({0, 0, 0}, 0.5f, kOther);
+    const Bounds here{{-0.5f, -2, -0.5f}, {0.5f, 1, 0.5f}};
+    const Bounds nearSmall{{20.5f, -1, 20.5f}, {21.5f, 1, 21.5f}};
+    uint64_t seen = w.physics.QueryRevision(mask);
+    auto changedHere = [&](const Bounds& region) {
+        const bool changed = w.physics.ChangedSince(seen, mask, region);
+        seen = w.physics.QueryRevision(mask);
+        return changed;
+    };
+
+    small.transform().SetPosition({21.2f, 0, 21.1f}); // the same grid cells
+    EXPECT_TRUE(w.physics.ChangedSince(seen, mask, nearSmall)) << "moved near the region";
+    EXPECT_FALSE(changedHere(here)) << "moved elsewhere";
+    big.sharedMesh()->vertices[0].y = 0.2f;
+    big.sharedMesh()->Touch();
+    EXPECT_FALSE(changedHere(here)) << "a large one reshaped elsewhere";
+    other.transform().SetPosition({0.1f, 0, 0});
+    EXPECT_FALSE(changedHere(here)) << "another layer";
+    small.transform().SetPosition({31, 0, 31}); // other cells: the lists change
+    EXPECT_TRUE(changedHere(here)) << "its place in the lists changed";
+    for (int i = 0; i < 20; ++i)
+        small.transform().SetPosition({31 + float(i % 2) * 0.1f, 0, 31}), w.physics.QueryRevision(mask);
+    EXPECT_TRUE(changedHere(here)) << "more changes than are kept";
+    EXPECT_FALSE(changedHere(here)) << "nothing since";
+}
