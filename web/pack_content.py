@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the content folder as the web build packs it, smaller and quicker to load with the same values:
 JSON and glTF files without their indentation and their "comment" notes (a quarter smaller); a glTF model's embedded base64 buffers as
-binary files beside it (a quarter smaller again, and nothing to decode); sounds (16-bit PCM WAV) at half their
+binary files beside it (a quarter smaller again, and nothing to decode), each identical vertex of a
+triangle list stored once (a fifth smaller again; the same triangles); sounds (16-bit PCM WAV) at half their
 sample rate as 4-bit IMA ADPCM (an eighth of the bytes; the game reads both kinds); every other file as it is,
 and nothing that the source no longer has. Standard library only.
 
@@ -47,18 +48,122 @@ def without_comments(value):
     return value
 
 
+COMPONENT_BYTES = {5120: 1, 5121: 1, 5122: 2, 5123: 2, 5125: 4, 5126: 4}
+TYPE_COUNT = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT2": 4, "MAT3": 9, "MAT4": 16}
+INDEX_FORMAT = {5121: "B", 5123: "H", 5125: "I"}
+
+
+def welded(model, buffers):
+    """The model's buffers with each indexed triangle list's identical vertices (every attribute equal, byte
+    for byte) stored once and its indices pointing at them: the same triangles, corners in the same order,
+    with fewer vertices. A primitive is left as it is unless each of its accessors is its own, alone at the
+    start of its own buffer view, and its view is tightly packed."""
+    accessors, views = model.get("accessors", []), model.get("bufferViews", [])
+    uses = {}
+
+    def count_uses(value):
+        if isinstance(value, dict):
+            for key, item in value.items():
+                if key in ("indices", "input", "output", "inverseBindMatrices") and isinstance(item, int):
+                    uses[item] = uses.get(item, 0) + 1
+                elif key in ("attributes",) and isinstance(item, dict):
+                    for index in item.values():
+                        uses[index] = uses.get(index, 0) + 1
+                else:
+                    count_uses(item)
+        elif isinstance(value, list):
+            for item in value:
+                count_uses(item)
+
+    count_uses({k: v for k, v in model.items() if k != "accessors"})
+    view_users = {}
+    for accessor in accessors:
+        if "bufferView" in accessor:
+            view_users[accessor["bufferView"]] = view_users.get(accessor["bufferView"], 0) + 1
+
+    def plain(index):
+        accessor = accessors[index]
+        view = views[accessor.get("bufferView", -1)] if 0 <= accessor.get("bufferView", -1) < len(views) else None
+        if view is None or "sparse" in accessor or accessor.get("byteOffset", 0) or uses.get(index) != 1:
+            return None
+        if view_users.get(accessor["bufferView"]) != 1 or accessor["componentType"] not in COMPONENT_BYTES:
+            return None
+        size = COMPONENT_BYTES[accessor["componentType"]] * TYPE_COUNT[accessor["type"]]
+        if view.get("byteStride", size) != size or view["byteLength"] < size * accessor["count"]:
+            return None
+        start = view.get("byteOffset", 0)
+        data = buffers[view["buffer"]][start:start + size * accessor["count"]]
+        return [data[k * size:(k + 1) * size] for k in range(accessor["count"])]
+
+    replaced = {}
+    for mesh in model.get("meshes", []):
+        for primitive in mesh.get("primitives", []):
+            if primitive.get("mode", 4) != 4 or "indices" not in primitive or "targets" in primitive:
+                continue
+            names = sorted(primitive["attributes"])
+            columns = [plain(primitive["attributes"][name]) for name in names]
+            index_accessor = accessors[primitive["indices"]]
+            index_rows = plain(primitive["indices"])
+            if index_rows is None or any(c is None for c in columns) or index_accessor["type"] != "SCALAR":
+                continue
+            if index_accessor["componentType"] not in INDEX_FORMAT or len({len(c) for c in columns}) != 1:
+                continue
+            form = "<" + INDEX_FORMAT[index_accessor["componentType"]]
+            indices = [struct.unpack(form, row)[0] for row in index_rows]
+            if any(i >= len(columns[0]) for i in indices):
+                continue
+            kept, new_index = [], {}
+            remap = []
+            for i in range(len(columns[0])):
+                key = tuple(column[i] for column in columns)
+                if key not in new_index:
+                    new_index[key] = len(kept)
+                    kept.append(i)
+                remap.append(new_index[key])
+            if len(kept) == len(columns[0]):
+                continue
+            for name, column in zip(names, columns):
+                accessor = accessors[primitive["attributes"][name]]
+                accessor["count"] = len(kept)
+                replaced[accessor["bufferView"]] = b"".join(column[i] for i in kept)
+            replaced[index_accessor["bufferView"]] = b"".join(struct.pack(form, remap[i]) for i in indices)
+
+    if not replaced:
+        return buffers
+    # Lay every buffer out again, view after view, each on a four-byte boundary.
+    out = [bytearray() for _ in buffers]
+    for number, view in enumerate(views):
+        source = buffers[view["buffer"]]
+        start = view.get("byteOffset", 0)
+        data = replaced.get(number, source[start:start + view["byteLength"]])
+        target = out[view["buffer"]]
+        target += b"\0" * (-len(target) % 4)
+        view["byteOffset"] = len(target)
+        view["byteLength"] = len(data)
+        target += data
+    for buffer, data in zip(model["buffers"], out):
+        buffer["byteLength"] = len(data)
+    return [bytes(data) for data in out]
+
+
 def gltf_files(path, rel, data):
-    """The model with each embedded buffer moved to `<name>.bin` (`<name>-<n>.bin` after the first)."""
+    """The model with each embedded buffer moved to `<name>.bin` (`<name>-<n>.bin` after the first), its
+    identical vertices welded."""
     model, _ = minified(path, data)
     stem = os.path.splitext(rel)[0]
     files = []
     prefix = "data:application/octet-stream;base64,"
-    for i, buffer in enumerate(model.get("buffers", [])):
+    buffers = model.get("buffers", [])
+    if all(b.get("uri", "").startswith(prefix) for b in buffers):
+        decoded = welded(model, [base64.b64decode(b["uri"][len(prefix):]) for b in buffers])
+    else:
+        decoded = [None] * len(buffers)
+    for i, buffer in enumerate(buffers):
         uri = buffer.get("uri", "")
         if not uri.startswith(prefix):
             continue
         name = f"{stem}.bin" if i == 0 else f"{stem}-{i}.bin"
-        files.append((name, base64.b64decode(uri[len(prefix):])))
+        files.append((name, decoded[i]))
         buffer["uri"] = os.path.basename(name)
     text = json.dumps(model, separators=(",", ":"), ensure_ascii=False).encode("utf-8")
     return [(rel, text)] + files
