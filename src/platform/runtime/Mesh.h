@@ -85,7 +85,7 @@ private:
     };
 
     static inline uint64_t editCount_ = 0;
-    AssignmentCounter assignments_;
+    [[maybe_unused]] AssignmentCounter assignments_; // only its assignment counts
 
     std::vector<std::vector<int>> subMeshes_{1};
     Bounds bounds_{};
