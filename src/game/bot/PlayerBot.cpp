@@ -84,6 +84,13 @@ constexpr int kAwayFramesMost = 60;
 constexpr float kJustInside = 0.4f;
 /// Home this many frames without a loop that gains, the player moves to another spot inside.
 constexpr int kMoveOnFrames = 240;
+/// With no clear way home for this many frames, the player searches one over a grid of cells this wide,
+/// searching again every so many frames, first at the full clearance from its rope, then at the least
+/// that keeps its sensor off it (0.75 ahead, and half the rope's width).
+constexpr int kPathAfterFrames = 60;
+constexpr float kPathCell = 0.5f;
+constexpr int kPathEvery = 30;
+constexpr float kPathClearanceLeast = 0.9f;
 /// The planned walk is followed in steps this long to see where the rope bends, world units.
 constexpr float kRopeStep = 0.25f;
 
@@ -434,6 +441,56 @@ Vec2 PlayerBot::HomewardStep() {
     return best;
 }
 
+bool PlayerBot::PathHome(float clearance) {
+    homePath_.clear();
+    const float lo = -kFieldHalf - 2;
+    const int side = int(2 * (kFieldHalf + 2) / kPathCell) + 1;
+    auto centre = [&](int c) {
+        return Vec2{lo + float(c % side) * kPathCell, lo + float(c / side) * kPathCell};
+    };
+    const int sx = int(std::lround((at_.x - lo) / kPathCell)),
+              sy = int(std::lround((at_.y - lo) / kPathCell));
+    if (sx < 0 || sy < 0 || sx >= side || sy >= side) return false;
+    // Breadth first from the player's cell; a cell is entered only clear of the rope (-2 marks a blocked
+    // one).
+    cellFrom_.assign(size_t(side * side), -1);
+    frontier_.assign(1, sy * side + sx);
+    cellFrom_[size_t(frontier_[0])] = frontier_[0];
+    for (size_t head = 0; head < frontier_.size(); ++head) {
+        const int c = frontier_[head];
+        const Vec2 p = centre(c);
+        if (head > 0 && insideOutline_.PointInPolygon(p) && PointPolyline(p, outline_) > kJustInside &&
+            !Refused(p)) {
+            for (int k = c; k != frontier_[0]; k = cellFrom_[size_t(k)])
+                homePath_.push_back(centre(k));
+            std::reverse(homePath_.begin(), homePath_.end());
+            pathClearance_ = clearance;
+            return true;
+        }
+        const int x = c % side, y = c / side;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy, n = ny * side + nx;
+                if (nx < 0 || ny < 0 || nx >= side || ny >= side || cellFrom_[size_t(n)] != -1) continue;
+                const bool clear = PointPolyline(centre(n), ropeFar_) >= clearance;
+                cellFrom_[size_t(n)] = clear ? c : -2;
+                if (clear) frontier_.push_back(n);
+            }
+    }
+    return false;
+}
+
+void PlayerBot::FollowPath() {
+    // Short steps along the way: the farthest of its points the player runs to straight and clear.
+    Vec2 target = homePath_.front();
+    for (auto p = homePath_.rbegin(); p != homePath_.rend(); ++p)
+        if (SegmentClearOf(at_, *p, ropeFar_, pathClearance_)) {
+            target = *p;
+            break;
+        }
+    Go(at_, target);
+}
+
 bool PlayerBot::Plan() {
     const size_t n = outline_.size();
     if (n < 3 || inward_.empty()) return false;
@@ -551,7 +608,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     CheckReturnPoints(engine);
     if (inside_) lastInside_ = at_, refused_.clear();
     if (!inside_) leftHome_ = true, settleFrames_ = 0;
-    if (inside_) awayFrames_ = 0;
+    if (inside_) awayFrames_ = 0, blockedFrames_ = 0, homePath_.clear();
     // Back home after a trip out: the rope has closed; plan afresh.
     if (inside_ && leftHome_ && phase_ != Phase::Home) phase_ = Phase::Home, leftHome_ = false;
 
@@ -587,7 +644,15 @@ void PlayerBot::Steer(rt::Engine& engine) {
         } else {
             onTargetFrames_ = 0;
         }
-        if (ok)
+        // Boxed in by the rope for a while: for the rest of the trip, a way home found over a grid, searched
+        // again now and then (a straight way that opens for a moment leads back into the box).
+        blockedFrames_ = ok && blockedFrames_ < kPathAfterFrames ? 0 : blockedFrames_ + 1;
+        if (blockedFrames_ >= kPathAfterFrames && (blockedFrames_ - kPathAfterFrames) % kPathEvery == 0 &&
+            !PathHome(kClearance))
+            PathHome(kPathClearanceLeast);
+        if (blockedFrames_ >= kPathAfterFrames && !homePath_.empty())
+            FollowPath();
+        else if (ok)
             Go(at_, target);
         else if (Clear(at_, lastInside_))
             Go(at_, lastInside_);

@@ -90,6 +90,11 @@ private:
     bool Refused(rt::Vec2 p) const;
     /// A unit step towards home that keeps clear of the own rope, or, where none does, away from it.
     rt::Vec2 HomewardStep();
+    /// A way home in short steps over a grid of the field, each cell at least `clearance` from the own rope,
+    /// into the area away from given-up spots; false when the rope closes every way.
+    bool PathHome(float clearance);
+    /// Follows the way PathHome found: towards its farthest point in clear reach.
+    void FollowPath();
     /// Whether running straight from `from` to `to` keeps clear of the player's own rope.
     bool Clear(rt::Vec2 from, rt::Vec2 to) const;
     void Go(rt::Vec2 at, rt::Vec2 target);
@@ -147,7 +152,12 @@ private:
     rt::Vec2 lastInside_{};
     std::vector<rt::Vec2> refused_; ///< return points that did not bring the player home this trip
     int onTargetFrames_ = 0;
-    int awayFrames_ = 0; ///< frames spent turning away from the own rope this trip
+    int awayFrames_ = 0;             ///< frames spent turning away from the own rope this trip
+    int blockedFrames_ = 0;          ///< frames out with no clear way home in one or two stretches
+    std::vector<rt::Vec2> homePath_; ///< the grid way home, player to the area
+    float pathClearance_ = 0;
+    std::vector<int> cellFrom_; ///< scratch for PathHome: per cell, the cell it was reached from
+    std::vector<int> frontier_;
     rt::Vec2 lastDir_{};
     // Getting unstuck from a post: how long the player has hardly moved, and a sidestep.
     rt::Vec2 lastAt_{};
