@@ -451,8 +451,8 @@ bool PlayerBot::PathHome(float clearance) {
     const int sx = int(std::lround((at_.x - lo) / kPathCell)),
               sy = int(std::lround((at_.y - lo) / kPathCell));
     if (sx < 0 || sy < 0 || sx >= side || sy >= side) return false;
-    // Breadth first from the player's cell; a cell is entered only clear of the rope (-2 marks a blocked
-    // one).
+    // Breadth first from the player's cell; a cell is entered only clear of the rope and of the posts
+    // (-2 marks a blocked one).
     cellFrom_.assign(size_t(side * side), -1);
     frontier_.assign(1, sy * side + sx);
     cellFrom_[size_t(frontier_[0])] = frontier_[0];
@@ -472,7 +472,11 @@ bool PlayerBot::PathHome(float clearance) {
             for (int dx = -1; dx <= 1; ++dx) {
                 const int nx = x + dx, ny = y + dy, n = ny * side + nx;
                 if (nx < 0 || ny < 0 || nx >= side || ny >= side || cellFrom_[size_t(n)] != -1) continue;
-                const bool clear = PointPolyline(centre(n), ropeFar_) >= clearance;
+                const Vec2 q = centre(n);
+                const bool clear = PointPolyline(q, ropeFar_) >= clearance &&
+                                   std::none_of(posts_.begin(), posts_.end(), [q](Vec2 post) {
+                                       return (post - q).SqrMagnitude() < kPostClearance * kPostClearance;
+                                   });
                 cellFrom_[size_t(n)] = clear ? c : -2;
                 if (clear) frontier_.push_back(n);
             }
@@ -481,10 +485,13 @@ bool PlayerBot::PathHome(float clearance) {
 }
 
 void PlayerBot::FollowPath() {
-    // Short steps along the way: the farthest of its points the player runs to straight and clear.
+    // Short steps along the way: the farthest of its points the player runs to straight, clear of
+    // the rope and past no post.
     Vec2 target = homePath_.front();
     for (auto p = homePath_.rbegin(); p != homePath_.rend(); ++p)
-        if (SegmentClearOf(at_, *p, ropeFar_, pathClearance_)) {
+        if (SegmentClearOf(at_, *p, ropeFar_, pathClearance_) &&
+            std::none_of(posts_.begin(), posts_.end(),
+                         [&](Vec2 post) { return PointSegment(post, at_, *p) < kPostClearance; })) {
             target = *p;
             break;
         }
