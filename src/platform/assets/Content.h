@@ -83,6 +83,9 @@ public:
 
 private:
     std::string PathOf(const std::string& folder, const std::string& id) const;
+    /// The template's objects under `parent`: a copy of its prototype, or else built from its description.
+    /// Only inside a build.
+    GameObject& Make(const TemplatePtr& tpl, Transform* parent);
 
     Engine& engine_;
     std::string root_ = "content";

@@ -164,23 +164,22 @@ const GameObject* ContentStore::PrototypeOf(const TemplatePtr& tpl) const {
     return nullptr;
 }
 
+GameObject& ContentStore::Make(const TemplatePtr& tpl, Transform* parent) {
+    if (const GameObject* kept = PrototypeOf(tpl)) return engine_.Instantiate(*kept, parent);
+    return builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
+}
+
 GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Transform* parent) {
     GameObject* made = nullptr;
-    const GameObject* kept = PrototypeOf(tpl);
-    builder_->WithBuild([&] {
-        made = kept ? &engine_.Instantiate(*kept, parent)
-                    : &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
-    });
+    builder_->WithBuild([&] { made = &Make(tpl, parent); });
     return *made;
 }
 
 GameObject& ContentStore::Instantiate(const TemplatePtr& tpl, Vec3 position, Quat rotation,
                                       Transform* parent) {
     GameObject* made = nullptr;
-    const GameObject* kept = PrototypeOf(tpl);
     builder_->WithBuild([&] {
-        made = kept ? &engine_.Instantiate(*kept, parent)
-                    : &builder_->BuildObject(tpl->data->desc, parent, tpl->file, "");
+        made = &Make(tpl, parent);
         made->transform().SetPositionAndRotation(position, rotation);
     });
     return *made;
