@@ -248,23 +248,26 @@ void MeshExtrusion::ExtrudeMesh(const rt::Mesh& srcMesh, rt::Mesh& extrudedMesh,
     std::vector<int>& triangles = extrudedMesh.EditTriangles(0);
     triangles.resize(sideIndices + 2 * T.size());
 
-    size_t vi = 0;
-    for (size_t i = 0; i < S; ++i) {
-        // With one matrix there is a single ring; it takes the first ring's 0.
-        const float along = S > 1 ? float(i) / float(S - 1) : 0.0f;
-        for (const Edge& e : edges) {
-            vertices[vi] = extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[0])]);
-            vertices[vi + 1] = extrusion[i].MultiplyPoint(V[size_t(e.vertexIndex[1])]);
-            uvs[vi] = {uvOf(e.vertexIndex[0]).x, along};
-            uvs[vi + 1] = {uvOf(e.vertexIndex[1]).x, along};
-            vi += 2;
-        }
-    }
     const size_t cap0 = sideVertices, cap1 = sideVertices + nV;
     for (size_t k = 0; k < nV; ++k) {
         vertices[cap0 + k] = extrusion[0].MultiplyPoint(V[k]);
         vertices[cap1 + k] = extrusion[S - 1].MultiplyPoint(V[k]);
         uvs[cap0 + k] = uvs[cap1 + k] = uvOf(int(k));
+    }
+    size_t vi = 0;
+    for (size_t i = 0; i < S; ++i) {
+        // With one matrix there is a single ring; it takes the first ring's 0.
+        const float along = S > 1 ? float(i) / float(S - 1) : 0.0f;
+        // The first and last rings are the caps' points, already swept.
+        const rt::Vec3* cap = i == 0 ? &vertices[cap0] : (i + 1 == S ? &vertices[cap1] : nullptr);
+        for (const Edge& e : edges) {
+            const size_t a = size_t(e.vertexIndex[0]), b = size_t(e.vertexIndex[1]);
+            vertices[vi] = cap ? cap[a] : extrusion[i].MultiplyPoint(V[a]);
+            vertices[vi + 1] = cap ? cap[b] : extrusion[i].MultiplyPoint(V[b]);
+            uvs[vi] = {uvOf(int(a)).x, along};
+            uvs[vi + 1] = {uvOf(int(b)).x, along};
+            vi += 2;
+        }
     }
 
     for (size_t i = 0; i + 1 < S; ++i) {

@@ -88,17 +88,28 @@ void Mesh::TurnOver(const Mesh& source, bool negateNormals) {
         TurnOver(copy, negateNormals);
         return;
     }
-    // Copy assignments keep this mesh's storage when it is large enough.
+    // Copy assignments keep this mesh's storage when it is large enough; the normals and triangles are
+    // written turned in the same pass that copies them.
     vertices = source.vertices;
     uv = source.uv;
-    normals = source.normals;
-    if (negateNormals)
-        for (Vec3& n : normals)
-            n = -n;
-    subMeshes_ = source.subMeshes_;
-    for (std::vector<int>& tris : subMeshes_)
-        for (size_t i = 0; i + 2 < tris.size(); i += 3)
-            std::swap(tris[i], tris[i + 1]);
+    if (negateNormals) {
+        normals.resize(source.normals.size());
+        for (size_t i = 0; i < normals.size(); ++i)
+            normals[i] = -source.normals[i];
+    } else {
+        normals = source.normals;
+    }
+    subMeshes_.resize(source.subMeshes_.size());
+    for (size_t s = 0; s < subMeshes_.size(); ++s) {
+        const std::vector<int>& from = source.subMeshes_[s];
+        std::vector<int>& tris = subMeshes_[s];
+        tris.resize(from.size());
+        const size_t whole = from.size() / 3 * 3;
+        for (size_t i = 0; i < whole; i += 3)
+            tris[i] = from[i + 1], tris[i + 1] = from[i], tris[i + 2] = from[i + 2];
+        for (size_t i = whole; i < from.size(); ++i)
+            tris[i] = from[i];
+    }
     Touch();
     // The same vertices: the same box.
     if (source.BoundsCurrent())

@@ -88,12 +88,17 @@ private:
         return Mask((d <= l.reach) & (d >= -l.reach));
     }
 
-    // Distance from q to the segment from (x0, y0) along e, with inv = 1 / |e|² (0 when e is nothing).
-    static double SegmentDistance(double qx, double qy, double x0, double y0, double ex, double ey,
-                                  double inv) {
+    // Squared distance from q to the segment from (x0, y0) along e, with inv = 1 / |e|² (0 when e is
+    // nothing).
+    static double SegmentDistanceSqr(double qx, double qy, double x0, double y0, double ex, double ey,
+                                     double inv) {
         qx -= x0, qy -= y0;
         const double t = std::clamp((qx * ex + qy * ey) * inv, 0.0, 1.0);
-        return std::sqrt((qx - t * ex) * (qx - t * ex) + (qy - t * ey) * (qy - t * ey));
+        return (qx - t * ex) * (qx - t * ex) + (qy - t * ey) * (qy - t * ey);
+    }
+    static double SegmentDistance(double qx, double qy, double x0, double y0, double ex, double ey,
+                                  double inv) {
+        return std::sqrt(SegmentDistanceSqr(qx, qy, x0, y0, ex, ey, inv));
     }
 
     // Chords over `count` stretches of `size` points, padded with NaN. With `parts` (chords over stretches
@@ -109,8 +114,11 @@ private:
             const double len2 = ex * ex + ey * ey, inv = len2 > 0 ? 1.0 / len2 : 0.0;
             double stray = 0;
             if (parts == nullptr) {
+                // The square root of the largest square: the root is monotonic, so the same as the largest
+                // root.
                 for (size_t i = first; i <= last; ++i)
-                    stray = std::max(stray, SegmentDistance(pts[i].x, pts[i].y, x0, y0, ex, ey, inv));
+                    stray = std::max(stray, SegmentDistanceSqr(pts[i].x, pts[i].y, x0, y0, ex, ey, inv));
+                stray = std::sqrt(stray);
             } else {
                 for (size_t p = first / partSize; p * partSize <= last; ++p) {
                     const double d0 = SegmentDistance(parts->x0[p], parts->y0[p], x0, y0, ex, ey, inv);
