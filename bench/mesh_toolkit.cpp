@@ -184,6 +184,20 @@ template <bool Literal> void AreaRebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(solidReversed.vertices.data());
     }
 }
+// The slab alone, swept into the storage of the last sweep as an area's slab is at every capture.
+void Extrude(benchmark::State& state) {
+    const std::vector<Vec3> outline = Outline3(int(state.range(0)));
+    rt::MeshPtr flat = MeshGenerator::GenerateMesh(nullptr, outline);
+    flat->uv.assign(outline.size(), {0.1f, 0.9f});
+    const std::vector<MeshExtrusion::Edge> edges = MeshExtrusion::BuildManifoldEdges(*flat);
+    const rt::Mat4 down[] = {rt::Mat4{}, rt::Mat4::TRS({0, -1.5f, 0}, rt::Quat::Identity(), Vec3::One())};
+    rt::Mesh slab;
+    for (auto _ : state) {
+        MeshExtrusion::ExtrudeMesh(*flat, slab, down, edges, false);
+        benchmark::DoNotOptimize(slab.normals.data());
+    }
+}
+BENCHMARK(Extrude)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AreaRebuild<true>)->Name("AreaRebuildLiteral")->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AreaRebuild<false>)->Name("AreaRebuildFast")->Arg(3000)->Unit(benchmark::kMillisecond);
 
