@@ -56,6 +56,12 @@ TEST(ReportScenario, ResultEndFrameAndEveryCutOfAGame) {
     EXPECT_TRUE(undecided["result"].is_null());
     EXPECT_TRUE(undecided["endFrame"].is_null());
     EXPECT_EQ(undecided["cuts"], json::array());
+    // The bot presses start only once the level's theme and models are in: they are asked for before the
+    // first frame and arrive a frame later, so play never begins in the first two frames.
+    long long startedAt = -1;
+    for (const json& c : undecided["stateChanges"])
+        if (c["state"] == "Gameplay") startedAt = c["frame"];
+    EXPECT_GT(startedAt, 2);
 
     int cutsSeen = 0;
     for (uint64_t seed : {35, 28}) { // games decided early, by a cut

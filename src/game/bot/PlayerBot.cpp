@@ -590,6 +590,12 @@ void PlayerBot::Go(Vec2 at, Vec2 target) {
 void PlayerBot::Steer(rt::Engine& engine) {
     Core::StateHandler* state = Core::StateHandler::Instance();
     if (!state) return;
+    // The field is complete only once play begins: the theme's posts arrive a frame or more after the
+    // level's.
+    if (state->GetCurrentState() != Core::State::Gameplay) {
+        if (stick_) stick_->SetInput({});
+        return;
+    }
     if (!player_) {
         rt::GameObject* p = engine.FindByPath("/Player");
         player_ = p ? p->GetComponent<CharacterAreaCreator>() : nullptr;
@@ -606,7 +612,7 @@ void PlayerBot::Steer(rt::Engine& engine) {
     }
     if (!player_ || !checker_ || !stick_) return;
     if (!seeded_) random_.Seed(engine.seed() ^ 0x5eedull), seeded_ = true;
-    if (state->GetCurrentState() != Core::State::Gameplay || !player_->areaMesh) {
+    if (!player_->areaMesh) {
         stick_->SetInput({});
         return;
     }

@@ -13,6 +13,7 @@
 #include "game/opponents/EnemyDecisionHandler.h"
 #include "game/posts/RopeWrapperBase.h"
 #include "game/posts/WrappersManager.h"
+#include "game/presentation/AssetRequester.h"
 #include "game/rope/CharacterCollisionHandler.h"
 #include "game/rope/CharacterLineHandler.h"
 #include "game/rope/CharacterWrapperHandler.h"
@@ -28,6 +29,16 @@ using Core::StateHandler;
 namespace {
 /// The object name of the start panel's button in the level scenes.
 constexpr const char* kStartButton = "StartButton";
+/// The longest the bot waits at the start panel for the level's loads (a load that fails never completes).
+constexpr int kMaxStartWaitFrames = 60;
+
+/// Whether every asset the level asked for has arrived.
+bool LoadsDone() {
+    AssetRequester* requester = AssetRequester::Instance();
+    if (!requester) return true;
+    return std::none_of(requester->assetIds.begin(), requester->assetIds.end(),
+                        [](const auto& entry) { return !entry.second; });
+}
 } // namespace
 
 void ReportBridge::SceneLoaded(rt::Engine& engine, std::function<void(const std::string&)> onState) {
@@ -37,6 +48,7 @@ void ReportBridge::SceneLoaded(rt::Engine& engine, std::function<void(const std:
     cuts_.clear();
     builds_.clear();
     firstCapture_.clear();
+    startWaitFrames_ = 0;
     bot_ = PlayerBot{};
     if (StateHandler* handler = StateHandler::Instance())
         handler->OnStateChanged.Subscribe(nullptr, [this, onState, &engine](State s) {
@@ -73,8 +85,11 @@ void ReportBridge::PressStart(rt::Engine& engine) {
 }
 
 void ReportBridge::Autoplay(rt::Engine& engine) {
+    // Like a player, who sees the start panel only once the level is in, the bot presses start when the
+    // level's models and theme have arrived, so their instantiation stays behind the panel.
     if (StateHandler* handler = StateHandler::Instance();
-        handler && handler->GetCurrentState() == State::Start)
+        handler && handler->GetCurrentState() == State::Start &&
+        (LoadsDone() || ++startWaitFrames_ > kMaxStartWaitFrames))
         PressStart(engine);
     bot_.Steer(engine);
 }

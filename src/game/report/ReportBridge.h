@@ -30,6 +30,8 @@ private:
     /// Area builds by character name (the first is the starting area), and the frame of the second.
     std::map<std::string, int> builds_;
     std::map<std::string, long long> firstCapture_;
+    /// Frames the bot has waited at the start panel for the level's loads.
+    int startWaitFrames_ = 0;
     PlayerBot bot_;
 };
 
