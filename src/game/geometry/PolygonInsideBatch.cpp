@@ -87,21 +87,38 @@ void PolygonInsideBatch::Build(double yLo, double yHi) {
     // Each edge's first and last band, worked out once for the count and the fill.
     ranges_.resize(2 * kept);
     std::vector<int>& ranges = ranges_;
+    // Nearly every edge reaches one band or two, which one cannot guess: those two cases go without a
+    // branch (a second band that is the first adds nothing and writes to a spare entry past the end).
     for (size_t i = 0; i < kept; ++i) {
         const Edge& e = edges_[i];
         const int first = BandOf(e.loY), last = BandOf(e.hiY);
         ranges[2 * i] = first, ranges[2 * i + 1] = last;
-        for (int b = first; b <= last; ++b)
-            ++bandStart_[size_t(b) + 1];
+        ++bandStart_[size_t(first) + 1];
+        if (last > first + 1) {
+            for (int b = first + 1; b <= last; ++b)
+                ++bandStart_[size_t(b) + 1];
+        } else {
+            bandStart_[size_t(last) + 1] += uint32_t(last > first);
+        }
     }
     for (size_t b = 0; b < size_t(bandCount_); ++b)
         bandStart_[b + 1] += bandStart_[b];
-    bandEdges_.resize(bandStart_.back());
+    const size_t spare = bandStart_.back();
+    bandEdges_.resize(spare + 1);
     fill_.assign(bandStart_.begin(), bandStart_.end() - 1);
     std::vector<uint32_t>& fill = fill_;
-    for (size_t i = 0; i < kept; ++i)
-        for (int b = ranges[2 * i]; b <= ranges[2 * i + 1]; ++b)
-            bandEdges_[fill[size_t(b)]++] = uint32_t(i);
+    for (size_t i = 0; i < kept; ++i) {
+        const int first = ranges[2 * i], last = ranges[2 * i + 1];
+        bandEdges_[fill[size_t(first)]++] = uint32_t(i);
+        if (last > first + 1) {
+            for (int b = first + 1; b <= last; ++b)
+                bandEdges_[fill[size_t(b)]++] = uint32_t(i);
+        } else {
+            const bool second = last > first;
+            bandEdges_[second ? fill[size_t(last)] : spare] = uint32_t(i);
+            fill[size_t(last)] += uint32_t(second);
+        }
+    }
 }
 
 int PolygonInsideBatch::BandOf(double y) const {

@@ -108,12 +108,25 @@ bool PolygonInsideChecker::PointInPolygon(std::span<const rt::Vec2> Points, floa
         finite &= int(std::fabs(p.cross) <= kLargestFloat) & int(std::fabs(p.dot) <= kLargestFloat);
         cross[j] = p.cross, dot[j] = p.dot;
     };
+    Bits finiteLanes = Bits{} - 1;
     for (size_t first = 0; first < n; first += kBlock) {
         const size_t count = std::min(kBlock, n - first);
         if (first > 0 && count == kBlock) {
+            // Products' float steps four lanes wide.
             const rt::Vec2* from = Points.data() + first - 1;
-            for (size_t j = 0; j < kBlock; ++j)
-                put(j, from[j], from[j + 1]);
+            for (size_t j = 0; j < kBlock; j += 4) {
+                Floats bx, by, cx, cy;
+                for (size_t l = 0; l < 4; ++l) {
+                    bx[l] = from[j + l].x, by[l] = from[j + l].y;
+                    cx[l] = from[j + l + 1].x, cy[l] = from[j + l + 1].y;
+                }
+                bx -= X, by -= Y, cx -= X, cy -= Y;
+                const Floats c = bx * cy - by * cx, d = bx * cx + by * cy;
+                finiteLanes &= (Floats(Bits(c) & ~kSignBit) <= kLargestFloat) &
+                               (Floats(Bits(d) & ~kSignBit) <= kLargestFloat);
+                std::memcpy(&cross[j], &c, sizeof c);
+                std::memcpy(&dot[j], &d, sizeof d);
+            }
         } else {
             // Term 0 is the closing edge, then term k is edge k − 1 to k; past the end, nothing.
             for (size_t j = 0; j < kBlock; ++j) {
@@ -133,12 +146,16 @@ bool PolygonInsideChecker::PointInPolygon(std::span<const rt::Vec2> Points, floa
             const Floats t = Atan2(c, d);
             std::memcpy(&terms[j], &t, sizeof t);
         }
-        double blockSum = 0, blockAbs = 0;
-        for (size_t j = 0; j < kBlock; ++j)
-            blockSum += double(terms[j]), blockAbs += std::fabs(double(terms[j]));
-        partials += double(count) * (std::fabs(sum) + blockAbs);
-        sum += blockSum;
+        // In two chains: the double sums' error stays far below what the bound allows in any order.
+        double blockSum[2] = {}, blockAbs[2] = {};
+        for (size_t j = 0; j < kBlock; j += 2)
+            for (size_t h = 0; h < 2; ++h)
+                blockSum[h] += double(terms[j + h]), blockAbs[h] += std::fabs(double(terms[j + h]));
+        partials += double(count) * (std::fabs(sum) + (blockAbs[0] + blockAbs[1]));
+        sum += blockSum[0] + blockSum[1];
     }
+    for (int l = 0; l < 4; ++l)
+        finite &= finiteLanes[l] != 0;
     if (!finite) return PointInPolygonLiteral(Points, X, Y);
     const double count = double(n);
     if (count * kUnit < 0.01) {
