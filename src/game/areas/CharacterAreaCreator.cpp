@@ -246,16 +246,19 @@ void CharacterAreaCreator::MainMesh(const std::vector<rt::Vec3>& positions) {
     const std::vector<MeshExtrusion::Edge> edges = MeshExtrusion::BuildManifoldEdges(flat);
     rt::MeshPtr slab = OwnMeshOf(extrudedMesh, flat);
     MeshExtrusion::ExtrudeMesh(flat, *slab, matrix, edges, false);
-    SetMeshOf(extrudedMesh, std::move(slab));
+    SetMeshOf(extrudedMesh, slab);
+    // The slab turned over while it is still in the cache (it is handed over after the solid, as before).
+    rt::MeshPtr turnedSlab = OwnMeshOf(reverseExtrudedMesh, *slab);
+    turnedSlab->TurnOver(*slab, true);
     rt::MeshPtr solid = OwnMeshOf(extrudedColliderMesh, flat);
     // The solid rises as far as the slab sinks: as the two sweeps mirror each other, mirror the slab.
     if (MeshExtrusion::MirroredAcrossGround(matrix, matrix2))
-        MeshExtrusion::MirrorAcrossGround(*MeshOf(extrudedMesh), *solid);
+        MeshExtrusion::MirrorAcrossGround(*slab, *solid);
     else
         MeshExtrusion::ExtrudeMesh(flat, *solid, matrix2, edges, true);
     SetMeshOf(extrudedColliderMesh, std::move(solid));
     IgnoreOwnSolid(extrudedColliderMesh);
-    ReverseExtrudeMesh(*MeshOf(extrudedMesh));
+    SetMeshOf(reverseExtrudedMesh, std::move(turnedSlab));
     ReverseExtrudeColliderMesh(*MeshOf(extrudedColliderMesh));
     if (WrappersManager* wm = WrappersManager::Instance())
         wm->RefreshWrapperPersistency(InsideTestOf(MeshOf(areaMesh)), atlasHolderSo_);

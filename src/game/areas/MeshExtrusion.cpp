@@ -188,9 +188,12 @@ void MeshExtrusion::MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrore
     for (int s = 0; s < source.SubMeshCount(); ++s) {
         const std::vector<int>& from = source.GetTriangles(s);
         std::vector<int>& t = mirrored.EditTriangles(s);
-        t = from;
-        for (size_t k = 0; k + 2 < t.size(); k += 3)
-            std::swap(t[k], t[k + 1]);
+        t.resize(from.size());
+        const size_t whole = from.size() / 3 * 3;
+        for (size_t k = 0; k < whole; k += 3)
+            t[k] = from[k + 1], t[k + 1] = from[k], t[k + 2] = from[k + 2];
+        for (size_t k = whole; k < from.size(); ++k)
+            t[k] = from[k];
     }
     mirrored.Touch();
     if (source.BoundsCurrent()) {
