@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace Orvo::Utility {
@@ -33,10 +34,6 @@ void Append(Points& out, const Points& v, int from, int to) {
 void PathStretch(const Points& area, const Points& path, int s, int e, size_t& first, size_t& last) {
     first = !path.empty() && path.front().ExactlyEquals(area[size_t(s)]) ? 1 : 0;
     last = path.size() > first && path.back().ExactlyEquals(area[size_t(e)]) ? path.size() - 1 : path.size();
-}
-
-const Points& Pick(const Points& a, const Points& b) {
-    return EnclosedArea(a) > EnclosedArea(b) ? a : b;
 }
 
 } // namespace
@@ -84,7 +81,8 @@ std::optional<Points> MeshOperations::AddArbitraryVertices(const Points& areaVer
         b.insert(b.end(), std::make_reverse_iterator(pathEnd), std::make_reverse_iterator(pathBegin));
         Append(b, areaVertices, s + 1, e);
     }
-    return Pick(a, b);
+    // The one enclosing more, moved out rather than copied.
+    return EnclosedArea(a) > EnclosedArea(b) ? std::move(a) : std::move(b);
 }
 
 } // namespace Orvo::Utility
