@@ -31,6 +31,7 @@ public:
             xs_[i] = pts[i].x, ys_[i] = pts[i].y;
         slop_ = 1e-5 * (scale + 1e-30);
         Build(runs_, pts, runs, kRun, groups * kGroup, nullptr, 0);
+        runList_.assign(groups * kGroup, 0);
         Build(groups_, pts, groups, kRun * kGroup, (groups + 3) / 4 * 4, &runs_, kRun);
         groupCount_ = groups;
     }
@@ -39,23 +40,41 @@ public:
     void Remove(size_t i) { xs_[i] = ys_[i] = std::numeric_limits<float>::quiet_NaN(); }
 
     /// Appends (at least) the points not yet removed within `halfWidth` of the line through p with unit
-    /// direction d.
+    /// direction d, in outline order.
     void CollectNearLine(double px, double py, double dx, double dy, double halfWidth,
                          std::vector<uint32_t>& out) const {
         const Line line{float(px), float(py), float(dx), float(dy), float(halfWidth + slop_)};
-        for (size_t g0 = 0; g0 < groupCount_; g0 += 4) {
-            unsigned groupsIn = Near4(groups_, g0, line);
-            if (groupCount_ - g0 < 4) groupsIn &= (1u << (groupCount_ - g0)) - 1;
+        // Groups near the line, then their runs near it, then those runs' points near it. Which ones are
+        // near cannot be guessed: each stage writes every candidate of a mask and keeps those whose bit is
+        // set, so only the stages' own loops branch.
+        uint32_t* runs = runList_.data();
+        size_t runCount = 0;
+        for (size_t c0 = 0; c0 < groupCount_; c0 += 64) {
+            const size_t c1 = std::min(groupCount_, c0 + 64);
+            uint64_t groupsIn = 0;
+            for (size_t g0 = c0; g0 < c1; g0 += 4)
+                groupsIn |= uint64_t(Near4(groups_, g0, line)) << (g0 - c0);
+            if (c1 - c0 < 64) groupsIn &= (uint64_t{1} << (c1 - c0)) - 1;
             for (; groupsIn != 0; groupsIn &= groupsIn - 1) {
-                const size_t r0 = (g0 + size_t(__builtin_ctz(groupsIn))) * kGroup;
-                for (unsigned runsIn = Near4(runs_, r0, line) | Near4(runs_, r0 + 4, line) << 4; runsIn != 0;
-                     runsIn &= runsIn - 1) {
-                    const size_t i0 = (r0 + size_t(__builtin_ctz(runsIn))) * kRun;
-                    for (unsigned in = Points4(i0, line) | Points4(i0 + 4, line) << 4; in != 0; in &= in - 1)
-                        out.push_back(uint32_t(i0 + size_t(__builtin_ctz(in))));
+                const uint32_t r0 = uint32_t((c0 + size_t(__builtin_ctzll(groupsIn))) * kGroup);
+                const unsigned runsIn = Near4(runs_, r0, line) | Near4(runs_, r0 + 4, line) << 4;
+                for (uint32_t k = 0; k < kGroup; ++k) {
+                    runs[runCount] = r0 + k;
+                    runCount += (runsIn >> k) & 1;
                 }
             }
         }
+        size_t count = out.size();
+        out.resize(count + kRun * runCount);
+        for (size_t r = 0; r < runCount; ++r) {
+            const uint32_t i0 = uint32_t(runs[r] * kRun);
+            const unsigned in = Points4(i0, line) | Points4(i0 + 4, line) << 4;
+            for (uint32_t k = 0; k < kRun; ++k) {
+                out[count] = i0 + k;
+                count += (in >> k) & 1;
+            }
+        }
+        out.resize(count);
     }
 
 private:
@@ -136,6 +155,7 @@ private:
     double slop_ = 0;            ///< far above the rounding of float distances within the field
     Chords runs_, groups_;
     size_t groupCount_ = 0;
+    mutable std::vector<uint32_t> runList_; ///< CollectNearLine's runs near its line
 };
 
 } // namespace triangulation
