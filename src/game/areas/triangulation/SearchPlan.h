@@ -55,8 +55,9 @@ inline double Max3(double a, double b, double c) {
         return plan;
     }
     const double longest = std::sqrt(longestSq), inverse = 1.0 / longest;
-    // Longest side from corner k to k+1, apex the third corner.
-    const int k = sq[0] == longestSq ? 0 : (sq[1] == longestSq ? 1 : 2);
+    // Longest side from corner k to k+1, apex the third corner: the first side that is the longest, picked
+    // without a branch (which one it is cannot be guessed).
+    const int k = (1 - int(sq[0] == longestSq)) * (2 - int(sq[1] == longestSq));
     const double* X = P[k];
     const double* Y = P[(k + 1) % 3];
     const double* Z = P[(k + 2) % 3];
@@ -67,7 +68,8 @@ inline double Max3(double a, double b, double c) {
     // Flat: the angles at both ends of the longest side are small (cosines above 0.5). Then, measured across
     // the side's line, an accepted point lies between −kSlack·D and height + kSlack·D / cos, with D the
     // largest distance within the grid.
-    if (!(along >= 0 && 4 * along * along >= sqZX && rest >= 0 && 4 * rest * rest >= sqYZ)) return plan;
+    if (!(int(along >= 0) & int(4 * along * along >= sqZX) & int(rest >= 0) & int(4 * rest * rest >= sqYZ)))
+        return plan;
     plan.kind = Search::Strip;
     plan.px = (X[0] + Y[0]) * 0.5, plan.py = (X[1] + Y[1]) * 0.5;
     plan.dx = dx, plan.dy = dy;
