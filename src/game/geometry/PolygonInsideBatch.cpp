@@ -122,10 +122,10 @@ void PolygonInsideBatch::Build(double yLo, double yHi) {
 }
 
 int PolygonInsideBatch::BandOf(double y) const {
-    // Truncation is the floor here, without a library call: below 0 (or NaN) is band 0.
-    const double b = (y - bandLo_) * bandScale_;
-    if (!(b >= 0)) return 0;
-    return b >= bandCount_ ? bandCount_ - 1 : int(b);
+    // Truncation is the floor here, without a library call: below 0 (or NaN) is band 0. Clamped without
+    // branches: which band a point falls in cannot be guessed.
+    const double b = std::min(std::max(0.0, (y - bandLo_) * bandScale_), double(bandCount_ - 1));
+    return int(b);
 }
 
 bool PolygonInsideBatch::PointInPolygon(float X, float Y) const {

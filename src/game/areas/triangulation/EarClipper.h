@@ -104,8 +104,10 @@ private:
     static constexpr int kUnknown = -2, kNotConvex = -1;
 
     bool IsEar(int uN, int vN, int wN) {
+        // One branch on the memo (whether a corner still fails cannot be guessed).
         const int memo = failedBy_[size_t(vN)];
-        if (memo == kNotConvex || (memo >= 0 && !removed_[size_t(memo)])) return false;
+        const bool spoiled = (memo >= 0) & (removed_[size_t(std::max(memo, 0))] == 0);
+        if ((memo == kNotConvex) | spoiled) return false;
         const int a = Vert(uN), b = Vert(vN), c = Vert(wN);
         const rt::Vec2 A = points_[size_t(a)], B = points_[size_t(b)], C = points_[size_t(c)];
         if (Triangulator::CornerCross(A, B, C) <= std::numeric_limits<float>::denorm_min()) {
