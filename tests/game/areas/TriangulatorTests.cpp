@@ -185,6 +185,25 @@ TEST(Triangulator, ExactTurnAndSimpleOutlines) {
     std::vector<uint32_t> order;
     for (const Case& c : cases)
         EXPECT_EQ(triangulation::IsSimple(c.points, order), c.simple) << c.name;
+    // With the meeting edges of the outline before tried first, whatever they were: the same answers, and
+    // the hint taken from each outline that crosses itself.
+    triangulation::MeetHint hint;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(triangulation::IsSimple(c.points, order, &hint), c.simple) << c.name << ", with a hint";
+            if (c.simple) continue;
+            triangulation::MeetHint own;
+            if (!triangulation::IsSimple(c.points, order, &own) && own.set) {
+                EXPECT_FALSE(triangulation::IsSimple(c.points, order, &own)) << c.name << ", its own hint";
+            }
+        }
+    }
+    const std::vector<Vec2> bowTie = {{0, 0}, {2, 2}, {2, 0}, {0, 2}};
+    triangulation::MeetHint found;
+    EXPECT_FALSE(triangulation::IsSimple(bowTie, order, &found));
+    EXPECT_TRUE(found.set);
+    EXPECT_EQ(std::min(found.f, found.e), 0u); // the diagonals 0-1 and 2-3
+    EXPECT_EQ(std::max(found.f, found.e), 2u);
 }
 
 // Tiny outlines at every scale from denormal to just below where the reference takes over, flat, repeated

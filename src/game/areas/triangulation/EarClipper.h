@@ -25,6 +25,7 @@ struct ClipperStorage {
     std::vector<int> removed;    ///< per point (not bytes: a byte store could alias every pointer)
     std::vector<int> remaining;  ///< for finishing a stalled walk
     std::vector<uint32_t> order; ///< likewise
+    MeetHint meet;               ///< where the last outline that stalled crosses itself
     PointGrid grid;
     OutlineRuns runs;
     StripCache strips;
@@ -66,7 +67,8 @@ public:
         bool pastEnd = false;
         while (nv > 2) {
             if (count-- <= 0) {
-                if (!triangulation::FinishStalled(points_, indices, storage_.remaining, storage_.order))
+                if (!triangulation::FinishStalled(points_, indices, storage_.remaining, storage_.order,
+                                                  &storage_.meet))
                     return indices;
                 break;
             }

@@ -34,7 +34,7 @@ bool ExactSnip(std::span<const rt::Vec2> points, int u, int v, int w, int n, std
 // Whether two edges other than neighbours meet (edge i runs from point i to the next). Swept from left to
 // right: an edge is tested against the earlier edges still open. The edges go in n buckets by their left end,
 // taken in order of bucket; an edge that ends left of the bucket before the current edge's is closed.
-bool AnyMeet(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
+bool AnyMeet(std::span<const rt::Vec2> points, std::vector<uint32_t>& order, MeetHint* hint) {
     const size_t n = points.size();
     auto at = [&](size_t i) { return points[i % n]; };
     float lo = points[0].x, hi = points[0].x;
@@ -67,7 +67,10 @@ bool AnyMeet(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
                 continue;
             }
             if (right < std::min(c.x, d.x) || (f + 1) % n == e || (e + 1) % n == f) continue;
-            if (Meet(a, b, c, d)) return true;
+            if (Meet(a, b, c, d)) {
+                if (hint) *hint = {uint32_t(f), uint32_t(e), true};
+                return true;
+            }
         }
     }
     return false;
@@ -102,14 +105,19 @@ int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c) {
     return (sum > 0) - (sum < 0);
 }
 
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order, MeetHint* hint) {
     const size_t n = points.size();
     if (n < 3) return false;
     for (const rt::Vec2& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     auto at = [&](size_t i) { return points[i % n]; };
-    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it.
-    if (AnyMeet(points, order)) return false;
+    // Edges that cross or touch first: where an outline is not simple, that is what mostly shows it; the
+    // two that met last time before all.
+    if (hint && hint->set && hint->f < n && hint->e < n && hint->f != hint->e &&
+        (hint->f + 1) % n != hint->e && (hint->e + 1) % n != hint->f &&
+        Meet(at(hint->f), at(hint->f + 1), at(hint->e), at(hint->e + 1)))
+        return false;
+    if (AnyMeet(points, order, hint)) return false;
     // Neighbouring edges: no repeated point and no edge running back along the one before.
     for (size_t i = 0; i < n; ++i) {
         const rt::Vec2 a = at(i), b = at(i + 1), c = at(i + 2);
@@ -121,8 +129,8 @@ bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order) {
 }
 
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& indices, std::vector<int>& V,
-                   std::vector<uint32_t>& order) {
-    if (!IsSimple(points, order)) return false;
+                   std::vector<uint32_t>& order, MeetHint* hint) {
+    if (!IsSimple(points, order, hint)) return false;
     // The whole outline afresh, counter-clockwise by its lowest point, a strict corner of a simple outline
     // that shows its winding (the float area may have it wrong).
     const size_t n = points.size();

@@ -27,13 +27,21 @@ bool Walk(std::span<const rt::Vec2> points, std::vector<int>& V, std::vector<int
 /// Sign of twice the signed area of abc, exactly: 1 counter-clockwise, −1 clockwise, 0 collinear.
 int ExactTurn(rt::Vec2 a, rt::Vec2 b, rt::Vec2 c);
 
+/// Two edges (edge i runs from point i to the next) found to meet in an outline, to be tried first on the
+/// next one: an area's outline from one capture to the next mostly keeps where it crosses itself.
+struct MeetHint {
+    uint32_t f = 0, e = 0;
+    bool set = false;
+};
+
 /// True when the closed outline has finite points and no two of its edges meet except neighbours at their
-/// shared point (so no repeated point, no edge doubling back). `order` is working memory.
-bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order);
+/// shared point (so no repeated point, no edge doubling back). `order` is working memory; with `hint`, its
+/// edges are tested first and it records the meeting edges found.
+bool IsSimple(std::span<const rt::Vec2> points, std::vector<uint32_t>& order, MeetHint* hint = nullptr);
 
 /// When the whole outline is simple, replaces `indices` with the outline clipped afresh with exact tests
 /// and returns true; false, with `indices` as they were, when it is not. `V` and `order` are working memory.
 bool FinishStalled(std::span<const rt::Vec2> points, std::vector<int>& indices, std::vector<int>& V,
-                   std::vector<uint32_t>& order);
+                   std::vector<uint32_t>& order, MeetHint* hint = nullptr);
 
 } // namespace triangulation
