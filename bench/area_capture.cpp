@@ -1,6 +1,8 @@
 // One capture on a grown area: a character's area of about 3,000 outline points grows by a walked loop
 // (RealThing: the path's outside part spliced in, the six area objects rebuilt, the 300 posts of the field
-// tested and coloured), and the physics refresh that rebuilds the six mesh colliders.
+// tested and coloured), and the physics refresh that takes the six mesh colliders' new shapes. A mesh
+// collider builds its tree when first queried, so BM_AreaCaptureAndFirstQuery adds the next frame's home
+// check, whose ray builds the trees of the area and its turned copy.
 //   bench_area_capture --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
@@ -126,6 +128,14 @@ struct CaptureField {
         physics.Sync();
         return Flat()->sharedMesh->vertices.size();
     }
+
+    /// The next frame's home check: a ray down onto the areas, which builds the trees of the colliders it
+    /// reaches (they are built when first queried).
+    [[gnu::noinline]] bool FirstQuery() {
+        RaycastHit hit;
+        return physics.Raycast(Vec3{outline[0].x - 1, 5, outline[0].z}, Vec3::Down(), hit, 10,
+                               1 << LayerMaskOf("areaMesh"));
+    }
 };
 
 void BM_AreaCapture(benchmark::State& state) {
@@ -146,6 +156,22 @@ void BM_AreaCapture(benchmark::State& state) {
     state.counters["allocsPerCapture"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_AreaCapture)->Unit(benchmark::kMillisecond);
+
+// The capture with the ray the area check casts in the next frame: the cost the game pays for a capture.
+void BM_AreaCaptureAndFirstQuery(benchmark::State& state) {
+    CaptureField f;
+    f.Reset();
+    f.Capture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Reset();
+        f.FirstQuery();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.Capture());
+        benchmark::DoNotOptimize(f.FirstQuery());
+    }
+}
+BENCHMARK(BM_AreaCaptureAndFirstQuery)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
