@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/TestWorld.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
@@ -49,20 +50,13 @@ void BvhBuild(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-/// A flat grid of n×n quads facing up, `size` wide, centred on `at` (an area's surface).
+/// The test kit's flat grid of n×n quads facing up, `size` wide, moved to centre on `at` (an area's surface).
 MeshPtr Grid(int n, float size, Vec3 at) {
-    auto mesh = std::make_shared<Mesh>();
-    const float step = size / float(n);
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            mesh->vertices.push_back(at + Vec3{float(x) * step - size / 2, 0, float(z) * step - size / 2});
-    std::vector<int> tris;
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-            tris.insert(tris.end(), {a, c, b, b, c, d});
-        }
-    mesh->SetTriangles(std::move(tris));
+    MeshPtr mesh = testkit::TestWorld::Grid(n, size);
+    for (Vec3& v : mesh->vertices)
+        v += at;
+    mesh->Touch();
+    mesh->RecalculateBounds();
     return mesh;
 }
 

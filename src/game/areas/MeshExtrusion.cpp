@@ -185,16 +185,8 @@ void MeshExtrusion::MirrorAcrossGround(const rt::Mesh& source, rt::Mesh& mirrore
     }
     mirrored.uv = source.uv;
     mirrored.SetSubMeshCount(source.SubMeshCount());
-    for (int s = 0; s < source.SubMeshCount(); ++s) {
-        const std::vector<int>& from = source.GetTriangles(s);
-        std::vector<int>& t = mirrored.EditTriangles(s);
-        t.resize(from.size());
-        const size_t whole = from.size() / 3 * 3;
-        for (size_t k = 0; k < whole; k += 3)
-            t[k] = from[k + 1], t[k + 1] = from[k], t[k + 2] = from[k + 2];
-        for (size_t k = whole; k < from.size(); ++k)
-            t[k] = from[k];
-    }
+    for (int s = 0; s < source.SubMeshCount(); ++s)
+        rt::Mesh::CopyTurned(source.GetTriangles(s), mirrored.EditTriangles(s));
     mirrored.Touch();
     if (source.BoundsCurrent()) {
         // Negating is exact, so the mirrored box is the box of the mirrored points.

@@ -1,5 +1,7 @@
 #include "game/presentation/AssetRequester.h"
 
+#include <algorithm>
+
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Registry.h"
 #include "platform/runtime/Engine.h"
@@ -46,6 +48,10 @@ rt::Routine AssetRequester::LoadRoutine(AssetReference asset) {
     assetIds[asset.id] = pending->result;
     record->second.loadOp = handle;
     OnAssetLoadedCompleted.Raise(asset.id, pending->result);
+}
+
+bool AssetRequester::AnyLoading() const {
+    return std::any_of(assetIds.begin(), assetIds.end(), [](const auto& entry) { return !entry.second; });
 }
 
 void AssetRequester::ReleaseUnwanted() {

@@ -39,6 +39,8 @@ public:
     AssetRequestResult LoadAsset(const AssetReference& asset, bool unloadOnSceneRestart);
     /// Releases every asset loaded with the restart flag and forgets it.
     void ReleaseUnwanted();
+    /// Whether some asset asked for has not arrived yet.
+    bool AnyLoading() const;
 
     rt::Event<std::string, rt::TemplatePtr> OnAssetLoadedCompleted;
 

@@ -35,9 +35,7 @@ constexpr int kMaxStartWaitFrames = 60;
 /// Whether every asset the level asked for has arrived.
 bool LoadsDone() {
     AssetRequester* requester = AssetRequester::Instance();
-    if (!requester) return true;
-    return std::none_of(requester->assetIds.begin(), requester->assetIds.end(),
-                        [](const auto& entry) { return !entry.second; });
+    return !requester || !requester->AnyLoading();
 }
 } // namespace
 

@@ -100,22 +100,23 @@ void Mesh::TurnOver(const Mesh& source, bool negateNormals) {
         normals = source.normals;
     }
     subMeshes_.resize(source.subMeshes_.size());
-    for (size_t s = 0; s < subMeshes_.size(); ++s) {
-        const std::vector<int>& from = source.subMeshes_[s];
-        std::vector<int>& tris = subMeshes_[s];
-        tris.resize(from.size());
-        const size_t whole = from.size() / 3 * 3;
-        for (size_t i = 0; i < whole; i += 3)
-            tris[i] = from[i + 1], tris[i + 1] = from[i], tris[i + 2] = from[i + 2];
-        for (size_t i = whole; i < from.size(); ++i)
-            tris[i] = from[i];
-    }
+    for (size_t s = 0; s < subMeshes_.size(); ++s)
+        CopyTurned(source.subMeshes_[s], subMeshes_[s]);
     Touch();
     // The same vertices: the same box.
     if (source.BoundsCurrent())
         SetKnownBounds(source.bounds_);
     else
         RecalculateBounds();
+}
+
+void Mesh::CopyTurned(const std::vector<int>& from, std::vector<int>& to) {
+    to.resize(from.size());
+    const size_t whole = from.size() / 3 * 3;
+    for (size_t i = 0; i < whole; i += 3)
+        to[i] = from[i + 1], to[i + 1] = from[i], to[i + 2] = from[i + 2];
+    for (size_t i = whole; i < from.size(); ++i)
+        to[i] = from[i];
 }
 
 bool Mesh::IsTurnedOver(const Mesh& of) const {

@@ -54,6 +54,9 @@ public:
     Mesh TurnedOver(bool negateNormals) const;
     /// Makes this mesh `source` turned over (as TurnedOver), in this mesh's own storage.
     void TurnOver(const Mesh& source, bool negateNormals);
+    /// Writes `from`'s triangles into `to` with each one's first two corners swapped (a trailing partial
+    /// triangle as it is).
+    static void CopyTurned(const std::vector<int>& from, std::vector<int>& to);
     /// Whether this mesh is `of` turned over: the same vertices, and every triangle of every sub-mesh with
     /// its first two corners swapped.
     bool IsTurnedOver(const Mesh& of) const;
